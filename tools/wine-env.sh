@@ -1,0 +1,39 @@
+# Sourced by the scripts that run Windows programs under Wine.
+# wine_env PREFIX: the environment every run uses (Shift-JIS code page, quiet, no
+# Mono/Gecko offers). WINE_TEST_ARCH=i686 selects 32-bit Wine on machines that
+# can execute 32-bit code; the default, x86_64, runs the 64-bit build.
+
+wine_env() {
+  export WINEPREFIX="$1"
+  export WINEDEBUG=-all
+  export LC_ALL=ja_JP.UTF-8
+  export WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+  if [ "${WINE_TEST_ARCH:-x86_64}" = i686 ]; then
+    export WINEARCH=win32 WINE=/usr/lib/wine/wine
+  else
+    export WINEARCH=win64 WINE=/usr/lib/wine/wine64
+  fi
+  export WINESERVER=/usr/bin/wineserver
+}
+
+# wine_prefix_ensure PREFIX DRIVER: create the prefix once (DRIVER null for
+# headless runs, x11 for a display); safe to call from parallel processes.
+wine_prefix_ensure() {
+  local prefix="$1" driver="${2:-null}"
+  wine_env "$prefix"
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/.ready-$driver" ]; then
+      "$WINE" wineboot -i >"$prefix.log" 2>&1 </dev/null || { cat "$prefix.log" >&2; exit 1; }
+      if [ "$driver" = null ]; then
+        "$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$prefix.log" 2>&1
+      else
+        "$WINE" reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >>"$prefix.log" 2>&1 || true
+      fi
+      "$WINESERVER" -w
+      rm -f "$prefix"/.ready-*
+      touch "$prefix/.ready-$driver"
+    fi
+  ) 9>"$prefix.lock"
+}

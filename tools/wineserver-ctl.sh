@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# wineserver-ctl.sh start|stop PREFIX: one persistent wineserver for a test run.
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/wine-env.sh"
+case "$1" in
+  start)
+    wine_prefix_ensure "$2" null || exit 1
+    "$WINESERVER" -p >/dev/null 2>&1 </dev/null
+    # Start the prefix's services now, outside any test's output pipe.
+    "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null
+    ;;
+  stop)
+    wine_env "$2"
+    "$WINESERVER" -k >/dev/null 2>&1
+    "$WINESERVER" -w >/dev/null 2>&1
+    exit 0
+    ;;
+  *) echo "usage: $0 start|stop PREFIX" >&2; exit 2 ;;
+esac
