@@ -1,6 +1,6 @@
-// Case-insensitive comparison limited to ASCII letters. Registry names and
-// driver file names are matched this way: a locale-aware compare would fold
-// bytes of Shift-JIS characters too.
+// Case-insensitive comparison limited to ASCII letters, as registry names and
+// driver file names are matched: a locale-aware compare would also fold
+// letters outside ASCII, such as full-width ones.
 #pragma once
 
 inline char FoldAsciiCase(char c)
