@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build make python3
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   googletest clang libclang-rt-14-dev
   wine wine32:i386 wine64
   xvfb xauth x11-apps imagemagick
@@ -17,7 +18,6 @@ sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "setup: adding the i386 architecture"
   sudo_ dpkg --add-architecture i386
-  apt_updated=
 fi
 
 missing=()
@@ -29,8 +29,11 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  sudo_ apt-get update -qq
-  sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  log=$(mktemp)
+  if ! { sudo_ apt-get update -qq && sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log"; rm -f "$log"; exit 1
+  fi
+  rm -f "$log"
 fi
 
 # Wine turns the ANSI code page to 932 (Shift-JIS) only under a Japanese locale.
