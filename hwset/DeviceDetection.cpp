@@ -2,7 +2,6 @@
 #include "NameRules.h"
 #include <windows.h>
 #include <cstdio>
-#include <string>
 
 const char kPciEnumKey[] = "Enum\\PCI";
 const char kMediaClassKey[] = "System\\CurrentControlSet\\Services\\Class\\MEDIA";
@@ -60,12 +59,13 @@ bool IsDisplayAdapter(HKEY hPci, const char *pszDevice)
     return bDisplay;
 }
 
-void WriteDisplayType(const std::string &strDriverDataPath, DWORD dwAdapter, DWORD dwIdentity)
+// Opens the DriverData subkey through its class key rather than by its full
+// path: the path of a long class key name exceeds what the registry accepts.
+void WriteDisplayType(HKEY hClass, const char *pszDriverData, DWORD dwAdapter, DWORD dwIdentity)
 {
     HKEY hKey = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, strDriverDataPath.c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &hKey,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(hClass, pszDriverData, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
         return;
     char szName[32];
     snprintf(szName, sizeof szName, "DisplayType%lu", static_cast<unsigned long>(dwAdapter));
@@ -91,11 +91,7 @@ void WriteToCaptureDriverKeys(DWORD dwAdapter, const char *pszAdapter)
             char szSubkey[kMaxKeyNameChars + 1];
             for (DWORD j = 0; EnumSubkey(hClass, j, szSubkey); ++j) {
                 if (EqualsIgnoringAsciiCase(szSubkey, "DriverData")) {
-                    // Built to its full length: a long class key name must not
-                    // cut the path short and land the value in another key.
-                    const std::string strPath =
-                        std::string(kMediaClassKey) + "\\" + szClass + "\\" + szSubkey;
-                    WriteDisplayType(strPath, dwAdapter, dwIdentity);
+                    WriteDisplayType(hClass, szSubkey, dwAdapter, dwIdentity);
                     break;
                 }
             }
