@@ -10,8 +10,8 @@ namespace {
 // Opens the settings key, creating it when missing; nullptr on failure.
 HKEY OpenDriversKey(const char *pszPath)
 {
-    // The registry services take no leading backslash; the form with one
-    // names the same key.
+    // The registry refuses a leading backslash (ERROR_BAD_PATHNAME); without
+    // it the form with one names the same key.
     if (*pszPath == '\\')
         ++pszPath;
     HKEY hKey = nullptr;

@@ -235,73 +235,95 @@ TEST_F(MixerDetectionTest, ADeviceIniOfSixtyFourCharactersIsNotRead)
     DeleteFileA(strLong.c_str());
 }
 
-// Each call of a run fails in turn: the run goes on where the walk allows,
-// reports 101 or 102 only for the device, and always closes the mixer.
+// Each call of a run on the typical card fails in turn: the device calls
+// end the run with 101 or 102, a failed line or control query skips that
+// line or control, and the mixer is always closed.
 TEST_F(MixerDetectionTest, EveryFailingCallInTurn)
 {
+    struct Outcome {
+        Call call;
+        DWORD dwError;   // MixSetError
+        DWORD dwLineIn;
+        DWORD dwMux;
+        LONG lMuxSw;
+        LONG lBack;
+    };
+    const DWORD L = kLineInMute, M = kRecordMux;
+    const Outcome outcomes[] = {
+        {Call::WaveOutGetNumDevs, 0, L, M, 1, 2},   // device 0 all the same
+        {Call::WaveOutGetDevCaps, 0, L, M, 1, 2},
+        {Call::MixerGetDevCaps, 101, kNone, kNone, -1, -1},
+        {Call::MixerOpen, 102, kNone, kNone, -1, -1},
+        {Call::GetLineInfo, 0, kNone, M, -1, 2},    // speakers: no mute switch, no prefix
+        {Call::GetLineInfo, 0, kNone, M, -1, 2},    // Line In under speakers
+        {Call::GetLineControls, 0, kNone, M, -1, 2},
+        {Call::GetLineInfo, 0, L, M, 1, 2},         // Aux, CD, Microphone: not looked at
+        {Call::GetLineInfo, 0, L, M, 1, 2},
+        {Call::GetLineInfo, 0, L, M, 1, 2},
+        {Call::GetLineInfo, 0, L, M, 1, 2},         // wave-in: the second pass finds it
+        {Call::GetLineInfo, 0, L, M, 1, 2},         // Microphone, CD under wave-in
+        {Call::GetLineInfo, 0, L, M, 1, 2},
+        {Call::GetLineInfo, 0, L, M, 1, 0},         // Line In under wave-in: taken under speakers
+        {Call::GetLineControls, 0, L, M, 1, 0},
+        {Call::GetLineInfo, 0, L, M, 1, 2},         // selector search: speakers
+        {Call::GetLineInfo, 0, L, kNone, -1, 2},    // selector search: wave-in
+        {Call::GetLineControls, 0, L, kNone, -1, 2},
+        {Call::GetControlDetails, 0, L, M, 2, 2},   // item texts unread: the source index
+        {Call::MixerClose, 0, L, M, 1, 2},
+    };
     Run(TypicalEnglishCard());
-    const std::vector<Call> calls = CallLog();
-    ASSERT_EQ(calls.size(), 20u) << "device, both destinations, the sources up to Line In, the selector";
-    for (size_t k = 0; k < calls.size(); ++k) {
+    ASSERT_EQ(CallLog().size(), std::size(outcomes));
+    for (size_t k = 0; k < std::size(outcomes); ++k) {
+        const Outcome &o = outcomes[k];
         SCOPED_TRACE("call " + std::to_string(k));
+        ASSERT_EQ(CallLog()[k], o.call);
+    }
+    for (size_t k = 0; k < std::size(outcomes); ++k) {
+        const Outcome &o = outcomes[k];
+        SCOPED_TRACE("failing call " + std::to_string(k));
         DeleteFileA(m_strIni.c_str());
         g_DetectionResult = DetectionResult();
         Install(TypicalEnglishCard());
         FailCall(static_cast<int>(k));
         RunMixerDetection();
-        ASSERT_EQ(CallLog()[k], calls[k]) << "the run is the same up to the failing call";
-        if (calls[k] != Call::MixerClose) {
-            EXPECT_EQ(OpenHandleCount(), 0);
-        }
-        switch (calls[k]) {
-        case Call::MixerGetDevCaps:
-            EXPECT_EQ(Dword("MixSetError"), 101u);
-            break;
-        case Call::MixerOpen:
-            EXPECT_EQ(Dword("MixSetError"), 102u);
-            break;
-        case Call::WaveOutGetNumDevs:
-        case Call::WaveOutGetDevCaps:
-        case Call::MixerClose:
-            // Nothing the results depend on.
-            EXPECT_EQ(Tuner("LineIn"), "0x11");
-            EXPECT_EQ(Tuner("MUXSw"), "1");
-            break;
-        case Call::GetControlDetails:
-            EXPECT_EQ(Tuner("MUXSw"), "2") << "the selector falls back to the source index";
-            break;
-        default:
-            EXPECT_EQ(Dword("MixSetError"), 0u);
-            EXPECT_EQ(Dword("MixSet") == 1u, IniExists());
-            break;
-        }
+        ASSERT_EQ(CallLog()[k], o.call) << "the run is the same up to the failing call";
+        EXPECT_EQ(OpenHandleCount(), o.call == Call::MixerClose ? 1 : 0);
+        EXPECT_EQ(Dword("MixSetError"), o.dwError);
+        EXPECT_EQ(Dword("MixSet"), o.dwError == 0 ? 1u : 0u);
+        EXPECT_EQ(IniExists(), o.dwError == 0);
+        EXPECT_EQ(g_DetectionResult.LineIn, o.dwLineIn);
+        EXPECT_EQ(g_DetectionResult.MUX, o.dwMux);
+        EXPECT_EQ(g_DetectionResult.MUXSw, o.lMuxSw);
+        EXPECT_EQ(g_DetectionResult.gdwMUXSwBack, o.lBack);
     }
 }
 
 TEST(ClassifyLine, SourcesTenToTwentyDestinationsOneToNine)
 {
-    MIXERLINEA line = {};
-    line.fdwLine = MIXERLINE_LINEF_SOURCE;
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED;
-    EXPECT_EQ(ClassifyLine(line), 10);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_LINE;
-    EXPECT_EQ(ClassifyLine(line), 12);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_ANALOG;
-    EXPECT_EQ(ClassifyLine(line), 20);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_ANALOG + 1;
-    EXPECT_EQ(ClassifyLine(line), 0);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
-    EXPECT_EQ(ClassifyLine(line), 0);
-    line.fdwLine = 0;
-    EXPECT_EQ(ClassifyLine(line), 5);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
-    EXPECT_EQ(ClassifyLine(line), 8);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_VOICEIN;
-    EXPECT_EQ(ClassifyLine(line), 9);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_VOICEIN + 1;
-    EXPECT_EQ(ClassifyLine(line), 0);
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_LINE;
-    EXPECT_EQ(ClassifyLine(line), 0);
+    const struct {
+        bool bSource;
+        DWORD dwType;
+        int nClass;
+    } cases[] = {
+        {true, MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED, 10},
+        {true, MIXERLINE_COMPONENTTYPE_SRC_LINE, 12},
+        {true, MIXERLINE_COMPONENTTYPE_SRC_ANALOG, 20},
+        {true, MIXERLINE_COMPONENTTYPE_SRC_ANALOG + 1, 0},
+        {true, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, 0},
+        {false, MIXERLINE_COMPONENTTYPE_DST_UNDEFINED, 1},
+        {false, MIXERLINE_COMPONENTTYPE_DST_LINE, 3},
+        {false, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, 5},
+        {false, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, 8},
+        {false, MIXERLINE_COMPONENTTYPE_DST_VOICEIN, 9},
+        {false, MIXERLINE_COMPONENTTYPE_DST_VOICEIN + 1, 0},
+        {false, MIXERLINE_COMPONENTTYPE_SRC_LINE, 0},
+    };
+    for (const auto &c : cases) {
+        MIXERLINEA line = {};
+        line.fdwLine = c.bSource ? MIXERLINE_LINEF_SOURCE : 0;
+        line.dwComponentType = c.dwType;
+        EXPECT_EQ(ClassifyLine(line), c.nClass) << std::hex << c.dwType << " source " << c.bSource;
+    }
 }
 
 } // namespace

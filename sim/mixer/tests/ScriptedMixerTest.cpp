@@ -28,6 +28,19 @@ protected:
         return api.pfnMixerGetLineInfoA(Obj(hMixer), pLine, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_SOURCE);
     }
 
+    // All controls of a line.
+    MMRESULT GetControls(HMIXER hMixer, const MIXERLINEA &line, std::vector<MIXERCONTROLA> *pControls)
+    {
+        pControls->assign(line.cControls, {});
+        MIXERLINECONTROLSA request = {};
+        request.cbStruct = sizeof request;
+        request.dwLineID = line.dwLineID;
+        request.cControls = line.cControls;
+        request.cbmxctrl = sizeof(MIXERCONTROLA);
+        request.pamxctrl = pControls->data();
+        return api.pfnMixerGetLineControlsA(Obj(hMixer), &request, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL);
+    }
+
     MMRESULT GetListTexts(HMIXER hMixer, DWORD dwId, DWORD cChannels, DWORD cItems,
                           std::vector<MIXERCONTROLDETAILS_LISTTEXTA> *pEntries)
     {
@@ -69,20 +82,16 @@ TEST_F(ScriptedMixerTest, DescribesTheCardThroughTheMixerCalls)
     EXPECT_EQ(source.dwLineID, SourceLineId(1, 2));
 
     // The line's controls, all at once, then one by id and one by type.
-    std::vector<MIXERCONTROLA> controls(dest.cControls);
-    MIXERLINECONTROLSA request = {};
-    request.cbStruct = sizeof request;
-    request.dwLineID = dest.dwLineID;
-    request.cControls = dest.cControls;
-    request.cbmxctrl = sizeof(MIXERCONTROLA);
-    request.pamxctrl = controls.data();
-    ASSERT_EQ(api.pfnMixerGetLineControlsA(Obj(hMixer), &request, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL),
-              MMSYSERR_NOERROR);
+    std::vector<MIXERCONTROLA> controls;
+    ASSERT_EQ(GetControls(hMixer, dest, &controls), MMSYSERR_NOERROR);
     EXPECT_EQ(controls[0].dwControlID, static_cast<DWORD>(kRecordMux));
     EXPECT_EQ(controls[0].cMultipleItems, 4u);
     EXPECT_EQ(controls[1].dwControlType, static_cast<DWORD>(MIXERCONTROL_CONTROLTYPE_VOLUME));
 
     MIXERCONTROLA one = {};
+    MIXERLINECONTROLSA request = {};
+    request.cbStruct = sizeof request;
+    request.cbmxctrl = sizeof(MIXERCONTROLA);
     request.cControls = 1;
     request.pamxctrl = &one;
     request.dwLineID = SourceLineId(0, 0);
@@ -189,15 +198,8 @@ TEST_F(ScriptedMixerTest, ScriptedFailuresHitTheirLineOrControl)
     MIXERLINEA line;
     EXPECT_NE(GetSource(hMixer, 0, 1, &line), MMSYSERR_NOERROR);
     ASSERT_EQ(GetSource(hMixer, 0, 0, &line), MMSYSERR_NOERROR);
-    std::vector<MIXERCONTROLA> controls(line.cControls);
-    MIXERLINECONTROLSA request = {};
-    request.cbStruct = sizeof request;
-    request.dwLineID = line.dwLineID;
-    request.cControls = line.cControls;
-    request.cbmxctrl = sizeof(MIXERCONTROLA);
-    request.pamxctrl = controls.data();
-    EXPECT_NE(api.pfnMixerGetLineControlsA(Obj(hMixer), &request, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ALL),
-              MMSYSERR_NOERROR);
+    std::vector<MIXERCONTROLA> controls;
+    EXPECT_NE(GetControls(hMixer, line, &controls), MMSYSERR_NOERROR);
     std::vector<MIXERCONTROLDETAILS_LISTTEXTA> entries;
     EXPECT_NE(GetListTexts(hMixer, kRecordMux, 1, 4, &entries), MMSYSERR_NOERROR);
     api.pfnMixerClose(hMixer);
