@@ -195,6 +195,20 @@ TEST_F(DeviceDetectionTest, LongClassKeyNamesReachTheirOwnKey)
     RegCloseKey(hDriverData);
 }
 
+TEST_F(DeviceDetectionTest, ADeviceKeyNameOfFullLengthIsRead)
+{
+    // 255 characters, the longest key name there is; its first fields still count.
+    const std::string strDevice = "VEN_10DE&DEV_0020&SUBSYS_" + std::string(255 - 25, '0');
+    HKEY hInstance = CreateStepwise({kPci, strDevice, "0000"});
+    ASSERT_NE(hInstance, nullptr);
+    const char szClass[] = "DISPLAY";
+    RegSetValueExA(hInstance, "Class", 0, REG_SZ, reinterpret_cast<const BYTE *>(szClass), sizeof szClass);
+    RegCloseKey(hInstance);
+    AddBt848ClassKey("0000");
+    RunDeviceDetection();
+    EXPECT_EQ(DriverDataOf("0000"), (std::map<int, DWORD>{{0, 0x10DE0020}}));
+}
+
 TEST_F(DeviceDetectionTest, MissingTreesWriteNothing)
 {
     RunDeviceDetection();  // neither tree
