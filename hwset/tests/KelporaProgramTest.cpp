@@ -86,7 +86,7 @@ TEST_F(KelporaProgramTest, OneShotOnPlainWineRecordsNoMixerAndTheAdapters)
 
 TEST_F(KelporaProgramTest, OtherCommandLinesStayResidentWithAHiddenWindow)
 {
-    for (const char *pszArgs : {"", "/s x", "-s", "/s /s"}) {
+    for (const char *pszArgs : {"", "/s ", "/s x", "-s", "/s /s"}) {
         SCOPED_TRACE(std::string("\"") + pszArgs + "\"");
         Clean();
         SetUp();
