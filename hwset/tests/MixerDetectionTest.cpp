@@ -223,6 +223,16 @@ TEST_F(MixerDetectionTest, WithoutDeviceIniTheRunSucceedsAndWritesNoFile)
     EXPECT_FALSE(IniExists());
 }
 
+TEST_F(MixerDetectionTest, AnUnwritableIniFileStillEndsInMixSetOne)
+{
+    const char szIni[] = "C:\\no-such-folder\\tuner.ini";
+    testsupport::SetString(HKEY_LOCAL_MACHINE, kDriversKey, "DeviceINI", szIni);
+    Run(TypicalEnglishCard());
+    EXPECT_EQ(GetFileAttributesA(szIni), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Dword("MixSet"), 1u);
+    EXPECT_EQ(Dword("MixSetError"), 0u);
+}
+
 TEST_F(MixerDetectionTest, ADeviceIniOfSixtyFourCharactersIsNotRead)
 {
     std::string strLong = m_strIni;
