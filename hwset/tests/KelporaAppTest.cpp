@@ -1,0 +1,90 @@
+// The resident mode's frame when Windows refuses the class or the window.
+#include "KelporaApp.h"
+#include "KelporaFixture.h"
+#include "MixerDetection.h"
+#include "Topologies.h"
+#include <future>
+
+namespace {
+
+class ResidentModeTest : public DriverSettingsTest {
+protected:
+    void SetUp() override
+    {
+        DriverSettingsTest::SetUp();
+        g_pMixerApi = &simmixer::ScriptedMixerApi();
+        simmixer::Install(simmixer::TypicalEnglishCard());
+    }
+    void TearDown() override
+    {
+        g_pMixerApi = &WinmmMixerApi();
+        DriverSettingsTest::TearDown();
+    }
+
+    // Runs the resident mode on a thread of its own, with the window creation
+    // refused there when bRefuseWindow; the exit code, or -1 when it still
+    // runs after five seconds (then it is stopped).
+    static int RunResident(bool bRefuseWindow)
+    {
+        DWORD dwThread = 0;
+        std::promise<DWORD> threadId;
+        auto result = std::async(std::launch::async, [&] {
+            threadId.set_value(GetCurrentThreadId());
+            HHOOK hHook = nullptr;
+            if (bRefuseWindow)
+                hHook = SetWindowsHookExA(
+                    WH_CBT, [](int nCode, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                        return nCode == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, nCode, wParam, lParam);
+                    },
+                    nullptr, GetCurrentThreadId());
+            const int nExit = RunResidentMode(GetModuleHandleA(nullptr));
+            if (hHook != nullptr)
+                UnhookWindowsHookEx(hHook);
+            return nExit;
+        });
+        dwThread = threadId.get_future().get();
+        if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+            return result.get();
+        PostThreadMessageA(dwThread, WM_QUIT, 0, 0);
+        result.wait();
+        return -1;
+    }
+};
+
+TEST_F(ResidentModeTest, ARefusedWindowEndsTheProgramInsteadOfWaitingForever)
+{
+    EXPECT_EQ(RunResident(true), 0);
+    EXPECT_FALSE(Dword("MixSet").has_value()) << "no detection without a window";
+}
+
+TEST_F(ResidentModeTest, AClassThatCannotBeRegisteredEndsTheProgram)
+{
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kWindowClass;
+    ASSERT_TRUE(RegisterClassExA(&wc));
+    EXPECT_EQ(RunResident(false), 0);
+    UnregisterClassA(kWindowClass, GetModuleHandleA(nullptr));
+    EXPECT_FALSE(Dword("MixSet").has_value());
+}
+
+TEST_F(ResidentModeTest, WindowCreationRunsTheDetectionsAndCloseEndsTheLoop)
+{
+    std::thread closer([] {
+        HWND hWnd = nullptr;
+        for (int i = 0; i < 250 && hWnd == nullptr; ++i) {
+            Sleep(20);
+            hWnd = FindWindowA(kWindowClass, kWindowClass);
+        }
+        if (hWnd != nullptr)
+            PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(RunResident(false), 0);
+    closer.join();
+    EXPECT_EQ(Dword("MixSet"), 1u);
+    EXPECT_EQ(Tuner("MUXSw"), "1");
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// kelpora.exe as pexdrv and a user start it: its modes, the closing of an
+// older instance, the refusal of suspend and what it leaves behind, on plain
+// Wine (no sound device) and against the scripted mixer.
+#include "ChildProcess.h"
+#include "KelporaFixture.h"
+#include "WindowDriver.h"
+
+using namespace testsupport;
+
+namespace {
+
+const std::string kPciDevice = "Enum\\PCI\\VEN_10DE&DEV_0020&SUBSYS_0&REV_04\\0000";
+const std::string kBt848 = "System\\CurrentControlSet\\Services\\Class\\MEDIA\\0000";
+
+class KelporaProgramTest : public DriverSettingsTest {
+protected:
+    void SetUp() override
+    {
+        DriverSettingsTest::SetUp();
+        CleanDevices();
+        // One display adapter and one capture driver key: every start records it.
+        SetString(HKEY_LOCAL_MACHINE, kPciDevice, "Class", "DISPLAY");
+        SetString(HKEY_LOCAL_MACHINE, kBt848, "Driver", "BT848.sys");
+        SetString(HKEY_LOCAL_MACHINE, kBt848 + "\\DriverData", "Keep", "x");
+    }
+    void TearDown() override
+    {
+        CleanDevices();
+        DriverSettingsTest::TearDown();
+    }
+    static void CleanDevices()
+    {
+        DeleteKeyTree(HKEY_LOCAL_MACHINE, "Enum\\PCI");
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Enum");
+        DeleteKeyTree(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\Class\\MEDIA");
+    }
+
+    static bool DeviceDetectionRan()
+    {
+        return GetValue(HKEY_LOCAL_MACHINE, kBt848 + "\\DriverData", "DisplayType0").has_value();
+    }
+
+    static void SetMixSetError(DWORD dwValue)
+    {
+        SetValue(HKEY_LOCAL_MACHINE, kDriversKey, "MixSetError", REG_DWORD,
+                 std::string(reinterpret_cast<const char *>(&dwValue), 4));
+    }
+
+    // The resident instance's window, once its creation (and so its
+    // detections) is over: it answers a message only from its loop.
+    static HWND ResidentWindow(const ChildProcess &process)
+    {
+        HWND hWnd = WaitForTopLevelWindow(process.Id(), "Kelpora", "Kelpora", 10000);
+        DWORD_PTR dwResult = 0;
+        if (hWnd != nullptr &&
+            !SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &dwResult))
+            return nullptr;
+        return hWnd;
+    }
+
+    static void Close(ChildProcess &process, HWND hWnd)
+    {
+        PostMessageA(hWnd, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(process.Wait(10000));
+        EXPECT_EQ(process.ExitCode(), 0u);
+    }
+};
+
+TEST_F(KelporaProgramTest, OneShotOnPlainWineRecordsNoMixerAndTheAdapters)
+{
+    for (const char *pszArgs : {"/s", "/S"}) {
+        SCOPED_TRACE(pszArgs);
+        CleanDevices();
+        SetUp();
+        ChildProcess kelpora("kelpora.exe", pszArgs);
+        ASSERT_TRUE(kelpora.Started());
+        ASSERT_TRUE(kelpora.Wait(10000));
+        EXPECT_EQ(kelpora.ExitCode(), 0u);
+        EXPECT_EQ(Dword("MixSet"), 0u);
+        EXPECT_EQ(Dword("MixSetError"), 101u);
+        EXPECT_FALSE(IniExists());
+        EXPECT_TRUE(DeviceDetectionRan());
+        EXPECT_EQ(FindTopLevelWindow(kelpora.Id(), "Kelpora", nullptr), nullptr);
+    }
+}
+
+TEST_F(KelporaProgramTest, OtherCommandLinesStayResidentWithAHiddenWindow)
+{
+    for (const char *pszArgs : {"", "/s ", "/s x", "-s", "/s /s"}) {
+        SCOPED_TRACE(std::string("\"") + pszArgs + "\"");
+        Clean();
+        SetUp();
+        ChildProcess kelpora("kelpora.exe", pszArgs);
+        HWND hWnd = ResidentWindow(kelpora);
+        ASSERT_NE(hWnd, nullptr);
+        EXPECT_TRUE(kelpora.IsRunning());
+        EXPECT_FALSE(IsWindowVisible(hWnd));
+        EXPECT_NE(GetWindowLongPtrA(hWnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);
+        EXPECT_EQ(GetClassLongPtrA(hWnd, GCL_STYLE), static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW));
+        // MixSet absent: the mixer detection ran, and found no device.
+        EXPECT_EQ(Dword("MixSetError"), 101u);
+        EXPECT_TRUE(DeviceDetectionRan());
+        Close(kelpora, hWnd);
+    }
+}
+
+TEST_F(KelporaProgramTest, StoredMixSetDecidesWhetherTheResidentStartDetects)
+{
+    struct Case {
+        const char *pszName;
+        DWORD dwType;
+        std::string data;  // empty: no value
+        bool bDetects;
+    } cases[] = {
+        {"absent", REG_DWORD, "", true},
+        {"0", REG_DWORD, std::string("\0\0\0\0", 4), false},
+        {"1", REG_DWORD, std::string("\1\0\0\0", 4), true},
+        {"text 1", REG_SZ, std::string("1\0", 2), false},
+        {"2", REG_DWORD, std::string("\2\0\0\0", 4), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Clean();
+        SetUp();
+        if (!c.data.empty())
+            SetValue(HKEY_LOCAL_MACHINE, kDriversKey, "MixSet", c.dwType, c.data);
+        SetMixSetError(7);
+        ChildProcess kelpora("kelpora.exe");
+        HWND hWnd = ResidentWindow(kelpora);
+        ASSERT_NE(hWnd, nullptr);
+        EXPECT_EQ(Dword("MixSetError"), c.bDetects ? 101u : 7u);
+        if (c.bDetects) {
+            EXPECT_EQ(Dword("MixSet"), 0u);
+        } else if (!c.data.empty()) {
+            auto stored = GetValue(HKEY_LOCAL_MACHINE, kDriversKey, "MixSet");
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(stored->data, c.data) << "left as it was";
+        }
+        EXPECT_TRUE(DeviceDetectionRan()) << "on every start";
+        Close(kelpora, hWnd);
+    }
+}
+
+TEST_F(KelporaProgramTest, ANewInstanceClosesTheRunningOne)
+{
+    SetValue(HKEY_LOCAL_MACHINE, kDriversKey, "MixSet", REG_DWORD, std::string("\0\0\0\0", 4));
+    ChildProcess first("kelpora.exe");
+    HWND hFirst = ResidentWindow(first);
+    ASSERT_NE(hFirst, nullptr);
+
+    ChildProcess second("kelpora.exe");
+    ASSERT_TRUE(first.Wait(10000)) << "the older instance ends";
+    EXPECT_EQ(first.ExitCode(), 0u);
+    HWND hSecond = ResidentWindow(second);
+    ASSERT_NE(hSecond, nullptr);
+
+    // A one-shot run closes the resident instance too, then ends by itself.
+    ChildProcess oneShot("kelpora.exe", "/s");
+    ASSERT_TRUE(second.Wait(10000));
+    ASSERT_TRUE(oneShot.Wait(10000));
+    EXPECT_EQ(oneShot.ExitCode(), 0u);
+    EXPECT_EQ(FindTopLevelWindow(0, "Kelpora", "Kelpora"), nullptr);
+}
+
+TEST_F(KelporaProgramTest, EverySuspendRequestIsDenied)
+{
+    SetValue(HKEY_LOCAL_MACHINE, kDriversKey, "MixSet", REG_DWORD, std::string("\0\0\0\0", 4));
+    ChildProcess kelpora("kelpora.exe");
+    HWND hWnd = ResidentWindow(kelpora);
+    ASSERT_NE(hWnd, nullptr);
+    const WPARAM events[] = {PBT_APMQUERYSUSPEND, PBT_APMQUERYSTANDBY, PBT_APMSUSPEND, PBT_APMRESUMESUSPEND,
+                             PBT_APMPOWERSTATUSCHANGE, PBT_APMRESUMEAUTOMATIC, PBT_POWERSETTINGCHANGE, 0x7777};
+    for (WPARAM wEvent : events) {
+        DWORD_PTR dwResult = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(hWnd, WM_POWERBROADCAST, wEvent, 0, SMTO_BLOCK, 5000, &dwResult));
+        EXPECT_EQ(dwResult, static_cast<DWORD_PTR>(BROADCAST_QUERY_DENY)) << "event " << wEvent;
+    }
+    EXPECT_TRUE(kelpora.IsRunning());
+    Close(kelpora, hWnd);
+}
+
+// Against the scripted mixer: the program copied beside the stand-in
+// winmm.dll, which Wine loads in place of its own for kelpora.exe while this
+// override is set.
+class ScriptedKelporaTest : public KelporaProgramTest {
+protected:
+    const std::string kOverrides = "Software\\Wine\\AppDefaults\\kelpora.exe\\DllOverrides";
+
+    void SetUp() override
+    {
+        KelporaProgramTest::SetUp();
+        SetString(HKEY_CURRENT_USER, kOverrides, "winmm", "native,builtin");
+    }
+    void TearDown() override
+    {
+        DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\kelpora.exe");
+        SetEnvironmentVariableA("QUORLIN_MIXER_TOPOLOGY", nullptr);
+        KelporaProgramTest::TearDown();
+    }
+
+    std::string RunOneShot(const char *pszTopology)
+    {
+        SetEnvironmentVariableA("QUORLIN_MIXER_TOPOLOGY", pszTopology);
+        ChildProcess kelpora("simmixer\\kelpora.exe", "/s");
+        EXPECT_TRUE(kelpora.Started());
+        EXPECT_TRUE(kelpora.Wait(10000));
+        EXPECT_EQ(kelpora.ExitCode(), 0u);
+        return IniText();
+    }
+
+    std::string IniText() const
+    {
+        std::string text;
+        HANDLE hFile = CreateFileA(m_strIni.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (hFile == INVALID_HANDLE_VALUE)
+            return text;
+        char ab[4096];
+        DWORD cb = 0;
+        if (ReadFile(hFile, ab, sizeof ab, &cb, nullptr))
+            text.assign(ab, cb);
+        CloseHandle(hFile);
+        return text;
+    }
+};
+
+TEST_F(ScriptedKelporaTest, OneShotWritesTheTunerSectionAndMixSet)
+{
+    const std::string text = RunOneShot("TypicalEnglishCard");
+    EXPECT_EQ(text, "[Tuner]\r\nMixer=Scripted Audio Mixer\r\nLineIn=0x11\r\nMUX=0x20\r\nMUXNum=4\r\nMUXSw=1\r\n");
+    EXPECT_EQ(Dword("MixSet"), 1u);
+    EXPECT_EQ(Dword("MixSetError"), 0u);
+    EXPECT_TRUE(DeviceDetectionRan());
+}
+
+TEST_F(ScriptedKelporaTest, ValuesNeverFoundAreWrittenAsMinusOne)
+{
+    const std::string text = RunOneShot("WaveInBeforeSpeakers");
+    EXPECT_EQ(text, "[Tuner]\r\nMixer=Scripted Audio Mixer\r\nLineIn=0xffffffff\r\nMUX=0x20\r\nMUXNum=4\r\nMUXSw=-1\r\n");
+    EXPECT_EQ(Dword("MixSet"), 1u);
+}
+
+TEST_F(ScriptedKelporaTest, AMixerWithoutDevicesIsCode101)
+{
+    EXPECT_EQ(RunOneShot("NoSuchCard"), "");
+    EXPECT_EQ(Dword("MixSet"), 0u);
+    EXPECT_EQ(Dword("MixSetError"), 101u);
+}
+
+TEST_F(ScriptedKelporaTest, ResidentStartAfterASuccessRunsAgain)
+{
+    RunOneShot("TypicalEnglishCard");
+    DeleteFileA(m_strIni.c_str());
+    SetEnvironmentVariableA("QUORLIN_MIXER_TOPOLOGY", "TwoWaveIns");
+    ChildProcess kelpora("simmixer\\kelpora.exe");
+    HWND hWnd = ResidentWindow(kelpora);
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_EQ(Tuner("MUX"), "0x40");
+    EXPECT_EQ(Tuner("MUXSw"), "2");
+    EXPECT_EQ(Dword("MixSet"), 1u);
+    Close(kelpora, hWnd);
+}
+
+} // namespace
