@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build make python3
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   googletest clang libclang-rt-14-dev
   wine wine32:i386 wine64
   xvfb xauth x11-apps imagemagick
