@@ -231,11 +231,18 @@ TEST_F(ProgramTest, SecondInstanceEndsAndTheFirstDialogStays)
     std::unique_ptr<ChildProcess> first;
     HWND hDlg = Start(first);
     ASSERT_NE(hDlg, nullptr);
+    // Another window takes the foreground; the second start gives it back to the dialog.
+    HWND hOther = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(hOther));
+    ASSERT_EQ(GetForegroundWindow(), hOther);
     ChildProcess second(std::string(kFolder) + "\\MAPTUNE.exe");
     ASSERT_TRUE(second.Wait(10000));
     EXPECT_EQ(second.ExitCode(), 0u);
     EXPECT_EQ(FindTopLevelWindow(second.Id(), nullptr, nullptr), nullptr);
     EXPECT_TRUE(IsWindow(hDlg));
+    EXPECT_EQ(GetForegroundWindow(), hDlg);
+    DestroyWindow(hOther);
     EXPECT_TRUE(first->IsRunning());
     PressAndWaitForEnd(hDlg, IDCANCEL, *first);
     // With the first instance gone, a new start shows its dialog again.
