@@ -45,6 +45,7 @@ protected:
         return hDlg;
     }
 
+public:
     // Presses a button that ends the dialog and waits for the program to end.
     static void PressAndWaitForEnd(HWND hDlg, int nId, ChildProcess &process)
     {
@@ -53,6 +54,7 @@ protected:
         EXPECT_EQ(process.ExitCode(), 0u);
     }
 
+protected:
     std::string Ini() const { return ReadFile(m_strDir + "ZEBTV.INI"); }
     std::string Key(const char *pszKey) const
     {
@@ -127,35 +129,6 @@ TEST_F(ProgramTest, DialogFollowsItsTemplate)
     EXPECT_FALSE(testfiles::FileExists(m_strDir + "ZEBTV.INI"));
 }
 
-TEST_F(ProgramTest, ShowsStoredTowersAndOkWithoutChangeWritesNothing)
-{
-    WriteStoredTowers();
-    WriteHome();
-    const std::string strIni = Ini(), strHome = ReadFile(m_strDir + "K7MAP.INI");
-    std::unique_ptr<ChildProcess> process;
-    HWND hDlg = Start(process);
-    ASSERT_NE(hDlg, nullptr);
-    EXPECT_EQ(ControlText(hDlg, 1077), Ansi("東京タワー"));
-    EXPECT_EQ(ControlText(hDlg, 1078), Ansi("八王子"));
-    PressAndWaitForEnd(hDlg, IDOK, *process);
-    EXPECT_EQ(Ini(), strIni);
-    EXPECT_EQ(ReadFile(m_strDir + "K7MAP.INI"), strHome);
-}
-
-TEST_F(ProgramTest, ProposesTowersFromHomeAndOkAtOnceWritesNothing)
-{
-    WriteHome();
-    WriteFile(m_strDir + "ZEBTV.INI", "[ZEBTV]\r\nChannel1=1,Old\r\n");
-    const std::string strIni = Ini();
-    std::unique_ptr<ChildProcess> process;
-    HWND hDlg = Start(process);
-    ASSERT_NE(hDlg, nullptr);
-    EXPECT_EQ(ControlText(hDlg, 1077), Ansi("東京タワー"));
-    EXPECT_EQ(ControlText(hDlg, 1078), Ansi("八王子"));
-    PressAndWaitForEnd(hDlg, IDOK, *process);
-    EXPECT_EQ(Ini(), strIni);
-}
-
 TEST_F(ProgramTest, DeleteAndOkWritesTheTableRebuiltFromTheOtherTower)
 {
     WriteStoredTowers();
@@ -180,18 +153,6 @@ TEST_F(ProgramTest, DeleteAndOkWritesTheTableRebuiltFromTheOtherTower)
     EXPECT_EQ(Key("UHFTOWER"), Ansi("八王子"));
 }
 
-TEST_F(ProgramTest, DeleteAndCancelLeavesTheFiles)
-{
-    WriteStoredTowers();
-    const std::string strIni = Ini();
-    std::unique_ptr<ChildProcess> process;
-    HWND hDlg = Start(process);
-    ASSERT_NE(hDlg, nullptr);
-    ASSERT_TRUE(PressDialogButton(hDlg, 1066));
-    PressAndWaitForEnd(hDlg, IDCANCEL, *process);
-    EXPECT_EQ(Ini(), strIni);
-}
-
 TEST_F(ProgramTest, ConfirmedMapSelectionMarksTheSettingsChanged)
 {
     WriteStoredTowers();
@@ -212,18 +173,6 @@ TEST_F(ProgramTest, ConfirmedMapSelectionMarksTheSettingsChanged)
     EXPECT_EQ(Key("Channel6"), "");
     EXPECT_EQ(Key("Channel12"), "42," + Ansi("ｔｖｋ"));
     EXPECT_EQ(Key("VHFTOWER"), Ansi("東京タワー"));
-}
-
-TEST_F(ProgramTest, MapClosedWithoutConfirmationChangesNothing)
-{
-    WriteStoredTowers();
-    const std::string strIni = Ini();
-    std::unique_ptr<ChildProcess> process;
-    HWND hDlg = Start(process);
-    ASSERT_NE(hDlg, nullptr);
-    SendMessageA(hDlg, WM_COMMAND, 103, 0);
-    PressAndWaitForEnd(hDlg, IDOK, *process);
-    EXPECT_EQ(Ini(), strIni);
 }
 
 TEST_F(ProgramTest, SecondInstanceEndsAndTheFirstDialogStays)
@@ -252,17 +201,55 @@ TEST_F(ProgramTest, SecondInstanceEndsAndTheFirstDialogStays)
     PressAndWaitForEnd(hAgain, IDCANCEL, *again);
 }
 
-TEST_F(ProgramTest, DisplayChangeClosesWithoutSaving)
+// Ways through the dialog that must leave both files byte for byte as they were.
+struct UnchangedCase {
+    const char *pszName;
+    bool bStoredTowers;  // else no towers and a home location to propose from
+    void (*pfnEnd)(HWND hDlg, ChildProcess &process);
+};
+
+void PressOk(HWND hDlg, ChildProcess &process) { ProgramTest::PressAndWaitForEnd(hDlg, IDOK, process); }
+
+class FilesUnchanged : public ProgramTest, public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(FilesUnchanged, ShowsTheTowersAndWritesNothing)
 {
-    WriteStoredTowers();
-    const std::string strIni = Ini();
+    const UnchangedCase &c = GetParam();
+    WriteHome();
+    if (c.bStoredTowers)
+        WriteStoredTowers();
+    else
+        WriteFile(m_strDir + "ZEBTV.INI", "[ZEBTV]\r\nChannel1=1,Old\r\n");
+    const std::string strIni = Ini(), strHome = ReadFile(m_strDir + "K7MAP.INI");
     std::unique_ptr<ChildProcess> process;
     HWND hDlg = Start(process);
     ASSERT_NE(hDlg, nullptr);
-    SendMessageA(hDlg, WM_COMMAND, 1065, 0);  // a change that OK would save
-    PostMessageA(hDlg, WM_DISPLAYCHANGE, 16, MAKELPARAM(800, 600));
+    EXPECT_EQ(ControlText(hDlg, 1077), Ansi("東京タワー"));
+    EXPECT_EQ(ControlText(hDlg, 1078), Ansi("八王子"));
+    c.pfnEnd(hDlg, *process);
     ASSERT_TRUE(process->Wait(10000));
     EXPECT_EQ(Ini(), strIni);
+    EXPECT_EQ(ReadFile(m_strDir + "K7MAP.INI"), strHome);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FilesUnchanged, ::testing::Values(
+    UnchangedCase{"OkWithStoredTowers", true, PressOk},
+    UnchangedCase{"OkWithProposedTowers", false, PressOk},
+    UnchangedCase{"DeleteThenCancel", true,
+                  [](HWND hDlg, ChildProcess &process) {
+                      SendMessageA(hDlg, WM_COMMAND, 1066, 0);
+                      ProgramTest::PressAndWaitForEnd(hDlg, IDCANCEL, process);
+                  }},
+    UnchangedCase{"MapClosedWithoutConfirmationThenOk", true,
+                  [](HWND hDlg, ChildProcess &process) {
+                      SendMessageA(hDlg, WM_COMMAND, 103, 0);
+                      PressOk(hDlg, process);
+                  }},
+    UnchangedCase{"DeleteThenDisplayChange", true,
+                  [](HWND hDlg, ChildProcess &) {
+                      SendMessageA(hDlg, WM_COMMAND, 1065, 0);  // a change that OK would save
+                      PostMessageA(hDlg, WM_DISPLAYCHANGE, 16, MAKELPARAM(800, 600));
+                  }}),
+    [](const ::testing::TestParamInfo<UnchangedCase> &info) { return std::string(info.param.pszName); });
 
 } // namespace
