@@ -1,0 +1,46 @@
+// MAPTUNE's application object: one instance at a time, the main dialog, and
+// on OK the channel table rebuilt and saved.
+#include "AppState.h"
+#include "ChannelSettings.h"
+#include "ChannelSetupDlg.h"
+#include "TowerChannels.h"
+
+namespace {
+
+const char kMutexName[] = "QUORLIN_TV_SETUP_EXE";
+// "quorlin ＴＶセットアップ" in Shift-JIS, the main dialog's caption.
+const char kDialogCaption[] = "quorlin \x82\x73\x82\x75\x83\x5A\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76";
+
+class CChannelSetupApp : public CWinApp {
+public:
+    BOOL InitInstance() override;
+};
+
+CChannelSetupApp theApp;
+
+BOOL CChannelSetupApp::InitInstance()
+{
+    if (HANDLE hRunning = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
+        CloseHandle(hRunning);
+        if (HWND hDialog = FindWindowA(nullptr, kDialogCaption))
+            SetForegroundWindow(hDialog);
+        return FALSE;
+    }
+    HANDLE hMutex = CreateMutexA(nullptr, FALSE, kMutexName);
+    Enable3dControls();
+    InitModuleDir();
+
+    CChannelSetupDlg *pDlg = new CChannelSetupDlg;
+    m_pMainWnd = pDlg;
+    if (pDlg->DoModal() == IDOK) {
+        BuildChannelTable(pDlg);
+        SaveChannelSettings(pDlg);
+    }
+    if (hMutex)
+        CloseHandle(hMutex);
+    m_pMainWnd = nullptr;
+    delete pDlg;
+    return FALSE;
+}
+
+} // namespace
