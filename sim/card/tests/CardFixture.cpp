@@ -121,6 +121,16 @@ int CountEntries(REFCLSID category, const std::wstring &strName)
     return n;
 }
 
+Ref<IBaseFilter> BindIniFilter(const char *pszCatKey, const char *pszFilKey)
+{
+    Ref<IBaseFilter> filter;
+    CLSID category = CLSID_VideoInputDeviceCategory;
+    if (pszCatKey && !FindCategory(IniName(pszCatKey), &category))
+        return filter;
+    BindFilter(category, IniName(pszFilKey), filter.Out());
+    return filter;
+}
+
 std::wstring PinName(IPin *pPin)
 {
     PIN_INFO info = {};
@@ -186,14 +196,8 @@ bool CardGraph::AddFilters()
     if (!m_graph)
         return false;
     for (const FilterKeys &keys : kFilters) {
-        CLSID category = CLSID_VideoInputDeviceCategory;
-        if (keys.pszCat && !FindCategory(IniName(keys.pszCat), &category))
-            return false;
-        Ref<IBaseFilter> filter;
-        const std::wstring strName = IniName(keys.pszFil);
-        if (FAILED(BindFilter(category, strName, filter.Out())))
-            return false;
-        if (FAILED(m_graph->AddFilter(filter.Get(), strName.c_str())))
+        Ref<IBaseFilter> filter = BindIniFilter(keys.pszCat, keys.pszFil);
+        if (!filter || FAILED(m_graph->AddFilter(filter.Get(), IniName(keys.pszFil).c_str())))
             return false;
     }
     return true;

@@ -65,6 +65,9 @@ HRESULT BindFilter(REFCLSID category, const std::wstring &strName, IBaseFilter *
 // Number of category entries with this friendly name.
 int CountEntries(REFCLSID category, const std::wstring &strName);
 
+// The card's filter named by the INI key, bound from its category (null: video input devices).
+Ref<IBaseFilter> BindIniFilter(const char *pszCatKey, const char *pszFilKey);
+
 Ref<IPin> FindPin(IBaseFilter *pFilter, const std::wstring &strName, PIN_DIRECTION dir);
 std::wstring PinName(IPin *pPin);
 
