@@ -4,6 +4,8 @@
 
 #include <uuids.h>
 
+#include "ChildProcess.h"
+
 using namespace cardtest;
 
 namespace {
@@ -65,6 +67,24 @@ TEST_F(RegistrationTest, DllRegisterServerMakesEveryCategoryAndFilterFindableByN
         EXPECT_EQ(UnitOfFirstEntry(static_cast<SimRole>(role)), 1);
     }
     EXPECT_EQ(GetRecord().nLiveObjects, 0);
+}
+
+TEST_F(RegistrationTest, Regsvr32RegistersTheCard)
+{
+    SimCard_Unregister();
+    std::string strCommand = "regsvr32.exe /s \"" + testsupport::TestProgramDir() + "SimCard.dll\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD dwExit = 1;
+    GetExitCodeProcess(pi.hProcess, &dwExit);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(dwExit, 0u);
+    for (int role = 0; role < SIM_ROLE_COUNT; ++role)
+        EXPECT_EQ(UnitOfFirstEntry(static_cast<SimRole>(role)), 1) << kFilKeys[role];
 }
 
 TEST_F(RegistrationTest, FriendlyNamesAreMatchedExactly)
