@@ -5,40 +5,8 @@
 
 namespace simcard {
 
-CClassFactory::CClassFactory(SimRole role, int nUnit) : m_cRef(1), m_role(role), m_nUnit(nUnit)
+CClassFactory::CClassFactory(SimRole role, int nUnit) : m_role(role), m_nUnit(nUnit)
 {
-    ObjectCreated();
-}
-
-CClassFactory::~CClassFactory()
-{
-    ObjectDestroyed();
-}
-
-STDMETHODIMP CClassFactory::QueryInterface(REFIID riid, void **ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-        *ppv = static_cast<IClassFactory *>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CClassFactory::AddRef()
-{
-    return InterlockedIncrement(&m_cRef);
-}
-
-STDMETHODIMP_(ULONG) CClassFactory::Release()
-{
-    LONG cRef = InterlockedDecrement(&m_cRef);
-    if (cRef == 0)
-        delete this;
-    return cRef;
 }
 
 STDMETHODIMP CClassFactory::CreateInstance(IUnknown *pOuter, REFIID riid, void **ppv)

@@ -3,24 +3,19 @@
 #include <windows.h>
 #include <unknwn.h>
 
+#include "ComObject.h"
 #include "SimCardControl.h"
 
 namespace simcard {
 
-class CClassFactory final : public IClassFactory {
+class CClassFactory final : public CComObject<IClassFactory, IID_IClassFactory> {
 public:
     CClassFactory(SimRole role, int nUnit);
 
-    STDMETHODIMP QueryInterface(REFIID riid, void **ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP CreateInstance(IUnknown *pOuter, REFIID riid, void **ppv) override;
     STDMETHODIMP LockServer(BOOL bLock) override;
 
 private:
-    ~CClassFactory();
-
-    LONG m_cRef;
     SimRole m_role;
     int m_nUnit;
 };

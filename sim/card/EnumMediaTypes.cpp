@@ -12,42 +12,14 @@ constexpr ULONG kTypeCount = 1;
 }
 
 CEnumMediaTypes::CEnumMediaTypes(CSimPin *pPin, ULONG nPosition)
-    : m_cRef(1), m_pPin(pPin), m_nPosition(nPosition)
+    : m_pPin(pPin), m_nPosition(nPosition)
 {
     m_pPin->AddRef();
-    ObjectCreated();
 }
 
 CEnumMediaTypes::~CEnumMediaTypes()
 {
     m_pPin->Release();
-    ObjectDestroyed();
-}
-
-STDMETHODIMP CEnumMediaTypes::QueryInterface(REFIID riid, void **ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumMediaTypes)) {
-        *ppv = static_cast<IEnumMediaTypes *>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::AddRef()
-{
-    return InterlockedIncrement(&m_cRef);
-}
-
-STDMETHODIMP_(ULONG) CEnumMediaTypes::Release()
-{
-    LONG cRef = InterlockedDecrement(&m_cRef);
-    if (cRef == 0)
-        delete this;
-    return cRef;
 }
 
 STDMETHODIMP CEnumMediaTypes::Next(ULONG cTypes, AM_MEDIA_TYPE **ppTypes, ULONG *pcFetched)

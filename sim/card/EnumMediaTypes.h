@@ -3,26 +3,24 @@
 #include <windows.h>
 #include <strmif.h>
 
+#include "ComObject.h"
+
 namespace simcard {
 
 class CSimPin;
 
-class CEnumMediaTypes final : public IEnumMediaTypes {
+class CEnumMediaTypes final : public CComObject<IEnumMediaTypes, IID_IEnumMediaTypes> {
 public:
     CEnumMediaTypes(CSimPin *pPin, ULONG nPosition);
 
-    STDMETHODIMP QueryInterface(REFIID riid, void **ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP Next(ULONG cTypes, AM_MEDIA_TYPE **ppTypes, ULONG *pcFetched) override;
     STDMETHODIMP Skip(ULONG cTypes) override;
     STDMETHODIMP Reset() override;
     STDMETHODIMP Clone(IEnumMediaTypes **ppEnum) override;
 
 private:
-    ~CEnumMediaTypes();
+    ~CEnumMediaTypes() override;
 
-    LONG m_cRef;
     CSimPin *m_pPin;
     ULONG m_nPosition;
 };

@@ -9,42 +9,14 @@
 namespace simcard {
 
 CEnumPins::CEnumPins(CSimFilter *pFilter, int nPosition)
-    : m_cRef(1), m_pFilter(pFilter), m_nPosition(nPosition)
+    : m_pFilter(pFilter), m_nPosition(nPosition)
 {
     m_pFilter->AddRef();
-    ObjectCreated();
 }
 
 CEnumPins::~CEnumPins()
 {
     m_pFilter->Release();
-    ObjectDestroyed();
-}
-
-STDMETHODIMP CEnumPins::QueryInterface(REFIID riid, void **ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumPins)) {
-        *ppv = static_cast<IEnumPins *>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CEnumPins::AddRef()
-{
-    return InterlockedIncrement(&m_cRef);
-}
-
-STDMETHODIMP_(ULONG) CEnumPins::Release()
-{
-    LONG cRef = InterlockedDecrement(&m_cRef);
-    if (cRef == 0)
-        delete this;
-    return cRef;
 }
 
 STDMETHODIMP CEnumPins::Next(ULONG cPins, IPin **ppPins, ULONG *pcFetched)

@@ -3,26 +3,24 @@
 #include <windows.h>
 #include <strmif.h>
 
+#include "ComObject.h"
+
 namespace simcard {
 
 class CSimFilter;
 
-class CEnumPins final : public IEnumPins {
+class CEnumPins final : public CComObject<IEnumPins, IID_IEnumPins> {
 public:
     CEnumPins(CSimFilter *pFilter, int nPosition);
 
-    STDMETHODIMP QueryInterface(REFIID riid, void **ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP Next(ULONG cPins, IPin **ppPins, ULONG *pcFetched) override;
     STDMETHODIMP Skip(ULONG cPins) override;
     STDMETHODIMP Reset() override;
     STDMETHODIMP Clone(IEnumPins **ppEnum) override;
 
 private:
-    ~CEnumPins();
+    ~CEnumPins() override;
 
-    LONG m_cRef;
     CSimFilter *m_pFilter;
     int m_nPosition;
 };

@@ -20,11 +20,9 @@ const FilterKeys kFilters[] = {
     {"RenderCat", "RenderFil"},
 };
 
-struct ConnectionKeys {
-    const char *pszFromFil, *pszFromPin, *pszToFil, *pszToPin;
-};
+} // namespace
 
-const ConnectionKeys kConnections[] = {
+const Link kChain[7] = {
     {"TVTunerFil", "TVTunerPin0", "CrossbarFil", "CrossbarPin0"},
     {"TVTunerFil", "TVTunerPin1", "TVAudioFil", "TVAudioPin0"},
     {"TVAudioFil", "TVAudioPin1", "CrossbarFil", "CrossbarPin1"},
@@ -33,6 +31,8 @@ const ConnectionKeys kConnections[] = {
     {"TransformFil", "TransformPin0", "VBIFil", "VBIPin0"},
     {"VBIFil", "VBIPin0", "RenderFil", "RenderPin0"},
 };
+
+namespace {
 
 Ref<IEnumMoniker> EnumerateCategory(REFCLSID category)
 {
@@ -211,9 +211,17 @@ Ref<IBaseFilter> CardGraph::Filter(const char *pszFilKey)
     return filter;
 }
 
+Ref<IMediaControl> CardGraph::Control()
+{
+    Ref<IMediaControl> control;
+    if (m_graph)
+        m_graph->QueryInterface(IID_IMediaControl, control.OutVoid());
+    return control;
+}
+
 HRESULT CardGraph::Connect(int nConnection)
 {
-    const ConnectionKeys &keys = kConnections[nConnection];
+    const Link &keys = kChain[nConnection];
     Ref<IBaseFilter> from = Filter(keys.pszFromFil);
     Ref<IBaseFilter> to = Filter(keys.pszToFil);
     Ref<IPin> out = FindPin(from.Get(), IniName(keys.pszFromPin), PINDIR_OUTPUT);

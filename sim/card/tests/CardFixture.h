@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <strmif.h>
+#include <control.h>
 #include <vfwmsgs.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,12 @@ Ref<IBaseFilter> BindIniFilter(const char *pszCatKey, const char *pszFilKey);
 Ref<IPin> FindPin(IBaseFilter *pFilter, const std::wstring &strName, PIN_DIRECTION dir);
 std::wstring PinName(IPin *pPin);
 
+// One connection of the chain: output pin of the first filter to input pin of the second (INI keys).
+struct Link {
+    const char *pszFromFil, *pszFromPin, *pszToFil, *pszToPin;
+};
+extern const Link kChain[7];
+
 // COM started, the card registered (default layout) and its record cleared.
 class CardTest : public ::testing::Test {
 protected:
@@ -95,6 +102,7 @@ public:
 
     IGraphBuilder *Graph() const { return m_graph.Get(); }
     ICaptureGraphBuilder *Builder() const { return m_builder.Get(); }
+    Ref<IMediaControl> Control();
     Ref<IBaseFilter> Filter(const char *pszFilKey);
 
 private:

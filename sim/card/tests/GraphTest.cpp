@@ -10,20 +10,6 @@ using namespace cardtest;
 
 namespace {
 
-struct Link {
-    const char *pszFromFil, *pszFromPin, *pszToFil, *pszToPin;
-};
-
-const Link kLinks[7] = {
-    {"TVTunerFil", "TVTunerPin0", "CrossbarFil", "CrossbarPin0"},
-    {"TVTunerFil", "TVTunerPin1", "TVAudioFil", "TVAudioPin0"},
-    {"TVAudioFil", "TVAudioPin1", "CrossbarFil", "CrossbarPin1"},
-    {"CrossbarFil", "CrossbarPin2", "CaptureFil", "CapturePin0"},
-    {"CaptureFil", "CapturePin1", "TransformFil", "TransformPin0"},
-    {"TransformFil", "TransformPin0", "VBIFil", "VBIPin0"},
-    {"VBIFil", "VBIPin0", "RenderFil", "RenderPin0"},
-};
-
 std::wstring FilterNameOf(IPin *pPin)
 {
     PIN_INFO pin = {};
@@ -70,7 +56,7 @@ TEST_F(GraphTest, ChainConnectsInOrderWithEveryPeerAndNothingInserted)
     CardGraph graph;
     ASSERT_EQ(graph.Build(), S_OK);
     EXPECT_EQ(CountFilters(graph.Graph()), 7);
-    for (const Link &link : kLinks) {
+    for (const Link &link : kChain) {
         SCOPED_TRACE(link.pszFromPin);
         Ref<IBaseFilter> from = graph.Filter(link.pszFromFil);
         Ref<IPin> out = FindPin(from.Get(), IniName(link.pszFromPin), PINDIR_OUTPUT);
@@ -242,8 +228,8 @@ TEST_F(GraphTest, RunPauseAndStopReachEveryFilter)
     SimCard_SetPaced(FALSE);
     CardGraph graph;
     ASSERT_EQ(graph.Build(), S_OK);
-    Ref<IMediaControl> control;
-    ASSERT_EQ(graph.Graph()->QueryInterface(IID_IMediaControl, control.OutVoid()), S_OK);
+    Ref<IMediaControl> control = graph.Control();
+    ASSERT_TRUE(control);
     const struct {
         HRESULT (STDMETHODCALLTYPE IMediaControl::*pfn)();
         LONG lState;
@@ -268,8 +254,8 @@ TEST_F(GraphTest, AFilterThatFailsAStateChangeKeepsItsState)
     SimCard_SetPaced(FALSE);
     CardGraph graph;
     ASSERT_EQ(graph.Build(), S_OK);
-    Ref<IMediaControl> control;
-    ASSERT_EQ(graph.Graph()->QueryInterface(IID_IMediaControl, control.OutVoid()), S_OK);
+    Ref<IMediaControl> control = graph.Control();
+    ASSERT_TRUE(control);
     // Wine's graph reports a filter's failed Pause; a failed Run it does not report,
     // but the filter stays paused while the others run.
     SimCard_SetFailures(SIM_ROLE_CROSSBAR, SIM_STEP_RUN);
@@ -295,8 +281,8 @@ TEST_F(GraphTest, TeardownLeavesEveryReferenceCountAtItsStart)
         ASSERT_EQ(graph.Builder()->FindInterface(&PIN_CATEGORY_CAPTURE, capture.Get(), IID_IAMCrossbar,
                                                  crossbar.OutVoid()),
                   S_OK);
-        Ref<IMediaControl> control;
-        ASSERT_EQ(graph.Graph()->QueryInterface(IID_IMediaControl, control.OutVoid()), S_OK);
+        Ref<IMediaControl> control = graph.Control();
+        ASSERT_TRUE(control);
         ASSERT_TRUE(SUCCEEDED(control->Run()));
         SimCardRecord rec = GetRecord();
         for (int role = 0; role < SIM_ROLE_COUNT; ++role) {
@@ -305,7 +291,7 @@ TEST_F(GraphTest, TeardownLeavesEveryReferenceCountAtItsStart)
         }
         // The driver's own teardown: stop, disconnect named pins, remove each filter.
         control->Stop();
-        for (const Link &link : kLinks) {
+        for (const Link &link : kChain) {
             Ref<IBaseFilter> from = graph.Filter(link.pszFromFil);
             Ref<IBaseFilter> to = graph.Filter(link.pszToFil);
             Ref<IPin> out = FindPin(from.Get(), IniName(link.pszFromPin), PINDIR_OUTPUT);

@@ -167,8 +167,8 @@ TEST_F(RenderTest, ARunningGraphProducesBatchesAtPaceAndAStoppedOneNone)
     ASSERT_EQ(render->QueryInterface(IID_IVbiDataSource, source.OutVoid()), S_OK);
     HANDLE hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     ASSERT_EQ(source->SetNotifyEvent(hEvent), S_OK);
-    Ref<IMediaControl> control;
-    ASSERT_EQ(graph.Graph()->QueryInterface(IID_IMediaControl, control.OutVoid()), S_OK);
+    Ref<IMediaControl> control = graph.Control();
+    ASSERT_TRUE(control);
 
     ASSERT_TRUE(SUCCEEDED(control->Run()));
     std::vector<BYTE> batch(kBatch);
@@ -191,8 +191,8 @@ TEST_F(RenderTest, UnpacedRunProducesOnlyOnDemand)
     SimCard_SetPaced(FALSE);
     CardGraph graph;
     ASSERT_EQ(graph.Build(), S_OK);
-    Ref<IMediaControl> control;
-    ASSERT_EQ(graph.Graph()->QueryInterface(IID_IMediaControl, control.OutVoid()), S_OK);
+    Ref<IMediaControl> control = graph.Control();
+    ASSERT_TRUE(control);
     ASSERT_TRUE(SUCCEEDED(control->Run()));
     Sleep(300);
     EXPECT_EQ(GetRecord().nBatchesProduced, 0);
