@@ -67,7 +67,7 @@ HRESULT RegisterDevice(IFilterMapper2 *pMapper, SimRole role, int nUnit, const w
     rf2.cPins2 = 0;
     rf2.rgPins2 = nullptr;
     const CLSID category = CategoryClsid(role);
-    return pMapper->RegisterFilter(FilterClsid(role, nUnit), Spec(role).pszFilter, nullptr, &category,
+    return pMapper->RegisterFilter(FilterClsid(role, nUnit), Describe(role).pszFilter, nullptr, &category,
                                    pszInstance, &rf2);
 }
 
@@ -78,7 +78,7 @@ HRESULT RegisterRole(IFilterMapper2 *pMapper, SimRole role, const SimCardLayout 
         return S_OK;
     HRESULT hr = S_OK;
     if (IsOwnCategory(role))
-        hr = pMapper->CreateCategory(CategoryClsid(role), MERIT_NORMAL, Spec(role).pszCategory);
+        hr = pMapper->CreateCategory(CategoryClsid(role), MERIT_NORMAL, Describe(role).pszCategory);
     if (SUCCEEDED(hr) && (layout.dwBrokenAhead & bit))
         hr = RegisterDevice(pMapper, role, kBrokenUnit, kBrokenInstance);
     if (SUCCEEDED(hr) && (layout.dwDuplicateAhead & bit))
@@ -99,7 +99,7 @@ HRESULT RegisterAll(const SimCardLayout &layout)
     for (int role = 0; role < SIM_ROLE_COUNT; ++role) {
         for (int unit = 1; unit <= 2; ++unit) {
             if (!RegisterClass(FilterClsid(static_cast<SimRole>(role), unit),
-                               Spec(static_cast<SimRole>(role)).pszFilter, szModule))
+                               Describe(static_cast<SimRole>(role)).pszFilter, szModule))
                 return SELFREG_E_CLASS;
         }
     }

@@ -24,10 +24,10 @@ CSimFilter::CSimFilter(SimRole role, int nUnit)
         Record().nRefs[role] += 1;
         dwMissing = Settings().dwMissingPins[role];
     }
-    const RoleSpec &spec = Spec(role);
-    for (int i = 0; i < spec.nPins; ++i) {
+    const RoleDesc &desc = Describe(role);
+    for (int i = 0; i < desc.nPins; ++i) {
         if (!(dwMissing & (1u << i)))
-            m_pins.push_back(new CSimPin(this, spec.pins[i]));
+            m_pins.push_back(new CSimPin(this, desc.pins[i]));
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 const GUID kRaw8 = {0xca20d9a0, 0x3e3e, 0x11d1, {0x9b, 0xf9, 0x00, 0xc0, 0x4f, 0xbb, 0xde, 0xbf}};
 
-const RoleSpec kSpecs[SIM_ROLE_COUNT] = {
+const RoleDesc kRoles[SIM_ROLE_COUNT] = {
     {L"SimCard TV Tuner Devices", L"SimCard Bt848 TV Tuner", 2,
      {{L"Analog Video", PINDIR_OUTPUT, &MEDIATYPE_AnalogVideo, &GUID_NULL, false},
       {L"Analog Audio", PINDIR_OUTPUT, &MEDIATYPE_AnalogAudio, &GUID_NULL, false}}},
@@ -47,9 +47,9 @@ GUID MakeGuid(unsigned long data1)
 
 } // namespace
 
-const RoleSpec &Spec(SimRole role)
+const RoleDesc &Describe(SimRole role)
 {
-    return kSpecs[role];
+    return kRoles[role];
 }
 
 CLSID FilterClsid(SimRole role, int nUnit)
@@ -73,7 +73,7 @@ bool ParseFilterClsid(REFCLSID clsid, SimRole *pRole, int *pnUnit)
 
 bool IsOwnCategory(SimRole role)
 {
-    return kSpecs[role].pszCategory != nullptr;
+    return kRoles[role].pszCategory != nullptr;
 }
 
 CLSID CategoryClsid(SimRole role)

@@ -9,7 +9,7 @@
 
 namespace simcard {
 
-struct PinSpec {
+struct PinDesc {
     const wchar_t *pszName;
     PIN_DIRECTION dir;
     const GUID *pMajorType;
@@ -17,14 +17,14 @@ struct PinSpec {
     bool bCapturePin;         // reports PIN_CATEGORY_CAPTURE through IKsPropertySet
 };
 
-struct RoleSpec {
+struct RoleDesc {
     const wchar_t *pszCategory;  // null: the video input device category
     const wchar_t *pszFilter;
     int nPins;
-    PinSpec pins[3];
+    PinDesc pins[3];
 };
 
-const RoleSpec &Spec(SimRole role);
+const RoleDesc &Describe(SimRole role);
 
 // Unit 1 is the card's own filter, unit 2 a second device of the same name
 // (registration layouts for tests), unit 3 an entry whose class is never registered.

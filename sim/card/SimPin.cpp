@@ -11,8 +11,8 @@
 
 namespace simcard {
 
-CSimPin::CSimPin(CSimFilter *pFilter, const PinSpec &spec)
-    : m_pFilter(pFilter), m_spec(spec), m_strName(spec.pszName), m_pPeer(nullptr), m_mt{}
+CSimPin::CSimPin(CSimFilter *pFilter, const PinDesc &desc)
+    : m_pFilter(pFilter), m_desc(desc), m_strName(desc.pszName), m_pPeer(nullptr), m_mt{}
 {
 }
 
@@ -30,7 +30,7 @@ STDMETHODIMP CSimPin::QueryInterface(REFIID riid, void **ppv)
         return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IPin)) {
         *ppv = static_cast<IPin *>(this);
-    } else if (IsEqualIID(riid, IID_IKsPropertySet) && m_spec.bCapturePin &&
+    } else if (IsEqualIID(riid, IID_IKsPropertySet) && m_desc.bCapturePin &&
                !LacksInterface(m_pFilter->Role())) {
         *ppv = static_cast<IKsPropertySet *>(this);
     } else {
@@ -54,8 +54,8 @@ STDMETHODIMP_(ULONG) CSimPin::Release()
 void CSimPin::GetMediaType(AM_MEDIA_TYPE *pmt) const
 {
     *pmt = AM_MEDIA_TYPE{};
-    pmt->majortype = *m_spec.pMajorType;
-    pmt->subtype = *m_spec.pSubType;
+    pmt->majortype = *m_desc.pMajorType;
+    pmt->subtype = *m_desc.pSubType;
     pmt->bFixedSizeSamples = TRUE;
     pmt->lSampleSize = 1;
     pmt->formattype = GUID_NULL;
@@ -65,9 +65,9 @@ bool CSimPin::Accepts(const AM_MEDIA_TYPE *pmt) const
 {
     if (!pmt)
         return false;
-    if (!IsEqualGUID(pmt->majortype, *m_spec.pMajorType))
+    if (!IsEqualGUID(pmt->majortype, *m_desc.pMajorType))
         return false;
-    return IsEqualGUID(*m_spec.pSubType, GUID_NULL) || IsEqualGUID(pmt->subtype, *m_spec.pSubType);
+    return IsEqualGUID(*m_desc.pSubType, GUID_NULL) || IsEqualGUID(pmt->subtype, *m_desc.pSubType);
 }
 
 HRESULT CSimPin::CheckConnectable(IPin *pPeer) const
@@ -83,7 +83,7 @@ HRESULT CSimPin::CheckConnectable(IPin *pPeer) const
 
 STDMETHODIMP CSimPin::Connect(IPin *pReceivePin, const AM_MEDIA_TYPE *pmt)
 {
-    if (m_spec.dir != PINDIR_OUTPUT)
+    if (m_desc.dir != PINDIR_OUTPUT)
         return E_UNEXPECTED;
     HRESULT hr = CheckConnectable(pReceivePin);
     if (FAILED(hr))
@@ -108,7 +108,7 @@ STDMETHODIMP CSimPin::Connect(IPin *pReceivePin, const AM_MEDIA_TYPE *pmt)
 
 STDMETHODIMP CSimPin::ReceiveConnection(IPin *pConnector, const AM_MEDIA_TYPE *pmt)
 {
-    if (m_spec.dir != PINDIR_INPUT)
+    if (m_desc.dir != PINDIR_INPUT)
         return E_UNEXPECTED;
     HRESULT hr = CheckConnectable(pConnector);
     if (FAILED(hr))
@@ -178,7 +178,7 @@ STDMETHODIMP CSimPin::QueryPinInfo(PIN_INFO *pInfo)
         return E_POINTER;
     pInfo->pFilter = m_pFilter;
     m_pFilter->AddRef();
-    pInfo->dir = m_spec.dir;
+    pInfo->dir = m_desc.dir;
     lstrcpynW(pInfo->achName, m_strName.c_str(), MAX_PIN_NAME);
     return S_OK;
 }
@@ -187,7 +187,7 @@ STDMETHODIMP CSimPin::QueryDirection(PIN_DIRECTION *pDir)
 {
     if (!pDir)
         return E_POINTER;
-    *pDir = m_spec.dir;
+    *pDir = m_desc.dir;
     return S_OK;
 }
 

@@ -15,7 +15,7 @@ class CSimFilter;
 
 class CSimPin final : public IPin, public IKsPropertySet {
 public:
-    CSimPin(CSimFilter *pFilter, const PinSpec &spec);
+    CSimPin(CSimFilter *pFilter, const PinDesc &desc);
     ~CSimPin();
 
     // IUnknown
@@ -47,7 +47,7 @@ public:
     STDMETHODIMP QuerySupported(REFGUID guidPropSet, DWORD dwPropID, DWORD *pTypeSupport) override;
 
     const std::wstring &Name() const { return m_strName; }
-    PIN_DIRECTION Direction() const { return m_spec.dir; }
+    PIN_DIRECTION Direction() const { return m_desc.dir; }
     // The one media type this pin offers (output) or accepts (input).
     void GetMediaType(AM_MEDIA_TYPE *pmt) const;
 
@@ -56,7 +56,7 @@ private:
     HRESULT CheckConnectable(IPin *pPeer) const;
 
     CSimFilter *m_pFilter;   // owner; pins live and die with it
-    const PinSpec &m_spec;
+    const PinDesc &m_desc;
     const std::wstring m_strName;
     IPin *m_pPeer;           // AddRef'd while connected
     AM_MEDIA_TYPE m_mt;      // the connection's type (no format block)
