@@ -116,7 +116,9 @@ void SimCard_GetRecord(struct SimCardRecord *pRecord);
 
 // Faults: steps to fail (SimStep bits) for a role's filters.
 void SimCard_SetFailures(enum SimRole role, DWORD dwSteps);
-// Pins left out of filters created from now on (bit n = the filter's pin n, in EnumPins order).
+// Pins left out of filters created from now on (bit n = the filter's pin n, in EnumPins order:
+// tuner video out, audio out; TV audio in, out; crossbar video in, audio in, out; capture in,
+// out; transform and VBI in, out; render in).
 void SimCard_SetMissingPins(enum SimRole role, DWORD dwPinMask);
 // The role's own interface is missing: IAMTVTuner, IAMTVAudio, IAMCrossbar, the
 // capture pin's IKsPropertySet, or the render filter's IVbiDataSource.

@@ -80,6 +80,67 @@ TEST_F(GraphTest, ChainConnectsInOrderWithEveryPeerAndNothingInserted)
     }
 }
 
+TEST_F(GraphTest, PinEnumeratorListsThePinsInOrderAndClonesItsPosition)
+{
+    Ref<IBaseFilter> crossbar = BindIniFilter("CrossbarCat", "CrossbarFil");
+    ASSERT_TRUE(crossbar);
+    Ref<IEnumPins> pins;
+    ASSERT_EQ(crossbar->EnumPins(pins.Out()), S_OK);
+    IPin *apPins[4] = {};
+    ULONG nFetched = 0;
+    EXPECT_EQ(pins->Next(4, apPins, &nFetched), S_FALSE);
+    ASSERT_EQ(nFetched, 3u);
+    const char *const kNames[] = {"CrossbarPin0", "CrossbarPin1", "CrossbarPin2"};
+    for (ULONG i = 0; i < nFetched; ++i) {
+        EXPECT_EQ(PinName(apPins[i]), IniName(kNames[i]));
+        apPins[i]->Release();
+    }
+    ASSERT_EQ(pins->Reset(), S_OK);
+    ASSERT_EQ(pins->Skip(2), S_OK);
+    Ref<IEnumPins> clone;
+    ASSERT_EQ(pins->Clone(clone.Out()), S_OK);
+    Ref<IPin> pin;
+    ASSERT_EQ(clone->Next(1, pin.Out(), nullptr), S_OK);
+    EXPECT_EQ(PinName(pin.Get()), IniName("CrossbarPin2"));
+    EXPECT_EQ(clone->Next(1, pin.Out(), nullptr), S_FALSE);
+    EXPECT_EQ(pins->Skip(2), S_FALSE);
+}
+
+TEST_F(GraphTest, APinOffersTheOneTypeItConnectsWith)
+{
+    CardGraph graph;
+    ASSERT_EQ(graph.Build(), S_OK);
+    Ref<IBaseFilter> capture = graph.Filter("CaptureFil");
+    Ref<IPin> out = FindPin(capture.Get(), IniName("CapturePin1"), PINDIR_OUTPUT);
+    ASSERT_TRUE(out);
+    Ref<IEnumMediaTypes> types;
+    ASSERT_EQ(out->EnumMediaTypes(types.Out()), S_OK);
+    AM_MEDIA_TYPE *apTypes[2] = {};
+    ULONG nFetched = 0;
+    EXPECT_EQ(types->Next(2, apTypes, &nFetched), S_FALSE);
+    ASSERT_EQ(nFetched, 1u);
+    AM_MEDIA_TYPE connected;
+    ASSERT_EQ(out->ConnectionMediaType(&connected), S_OK);
+    EXPECT_TRUE(IsEqualGUID(apTypes[0]->majortype, MEDIATYPE_VBI));
+    EXPECT_TRUE(IsEqualGUID(apTypes[0]->majortype, connected.majortype));
+    EXPECT_TRUE(IsEqualGUID(apTypes[0]->subtype, connected.subtype));
+    EXPECT_EQ(out->QueryAccept(apTypes[0]), S_OK);
+    CoTaskMemFree(apTypes[0]);
+    // The capture pin category, as capture filters report it.
+    Ref<IKsPropertySet> props;
+    ASSERT_EQ(out->QueryInterface(IID_IKsPropertySet, props.OutVoid()), S_OK);
+    GUID category = GUID_NULL;
+    DWORD cbReturned = 0;
+    ASSERT_EQ(props->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &category, sizeof category,
+                         &cbReturned),
+              S_OK);
+    EXPECT_TRUE(IsEqualGUID(category, PIN_CATEGORY_CAPTURE));
+    EXPECT_EQ(cbReturned, sizeof(GUID));
+    // Other pins have no pin category.
+    Ref<IPin> in = FindPin(capture.Get(), IniName("CapturePin0"), PINDIR_INPUT);
+    EXPECT_EQ(in->QueryInterface(IID_IKsPropertySet, props.OutVoid()), E_NOINTERFACE);
+}
+
 TEST_F(GraphTest, TransformAndVbiPinsShareANameAndDifferInDirection)
 {
     CardGraph graph;
