@@ -36,7 +36,7 @@ protected:
     HWND Start(std::unique_ptr<ChildProcess> &process)
     {
         process = std::make_unique<ChildProcess>(std::string(kFolder) + "\\MAPTUNE.exe");
-        EXPECT_TRUE(process->Started());
+        EXPECT_TRUE(process->Started()) << "error " << process->StartError();
         HWND hDlg = WaitForTopLevelWindow(process->Id(), "#32770", Caption().c_str(), 10000);
         // The dialog exists before its initialisation; it shows when that is done.
         const DWORD dwStart = GetTickCount();

@@ -19,8 +19,10 @@ ChildProcess::ChildProcess(const std::string &strProgram, const std::string &str
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     if (!CreateProcessA(strPath.c_str(), strCommand.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, TestProgramDir().c_str(), &si, &m_pi))
+                        nullptr, TestProgramDir().c_str(), &si, &m_pi)) {
+        m_dwStartError = GetLastError();
         m_pi = {};
+    }
 }
 
 ChildProcess::~ChildProcess()

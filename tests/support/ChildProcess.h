@@ -14,6 +14,8 @@ public:
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     bool Started() const { return m_pi.hProcess != nullptr; }
+    // GetLastError() of a failed start, for the test's message.
+    DWORD StartError() const { return m_dwStartError; }
     DWORD Id() const { return m_pi.dwProcessId; }
     HANDLE Handle() const { return m_pi.hProcess; }
     bool IsRunning() const;
@@ -23,6 +25,7 @@ public:
 
 private:
     PROCESS_INFORMATION m_pi = {};
+    DWORD m_dwStartError = 0;
 };
 
 // The folder of the running test program, ending with a backslash.
