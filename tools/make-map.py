@@ -163,12 +163,11 @@ def draw(countries, cities, scale, city_half):
             continue
         japan = key == JAPAN
         canvas.fill_rings(rings, LAND if japan else FOREIGN)
-        canvas.outline_rings(rings, COAST if japan else FOREIGN_COAST, {LAND} if japan else {FOREIGN})
+        canvas.outline_rings(rings, COAST if japan else FOREIGN_COAST, {LAND, SEA} if japan else {FOREIGN, SEA})
     for _, lat, lon in cities:
         x, y = mapgrid.lonlat_to_px(lon, lat)
         cx, cy = int(x * scale), int(y * scale)
-        if city_half:
-            canvas.square(cx, cy, city_half + 1, CITY_EDGE)
+        canvas.square(cx, cy, city_half + 1, CITY_EDGE)
         canvas.square(cx, cy, city_half, CITY)
     return canvas
 
@@ -203,7 +202,7 @@ def main(atlas_dir, out_dir):
     with open(os.path.join(out_dir, 'TVMAP.JPN'), 'wb') as f:
         f.write(tile_file(tiles, colours))
 
-    overview = draw(countries, cities, 480 / mapgrid.MAP_W, 1)
+    overview = draw(countries, cities, 480 / mapgrid.MAP_W, 0)
     rows = [list(overview.pixels[y * overview.width:(y + 1) * overview.width]) for y in range(overview.height)]
     with open(os.path.join(out_dir, 'art', 'JMAP.bmp'), 'wb') as f:
         f.write(rle.rle_bitmap(rows, 8, colours))
