@@ -222,6 +222,13 @@ INT_PTR CALLBACK QfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (!bHandled)
         return FALSE;
+    switch (message) {
+    // These return their result directly rather than through DWLP_MSGRESULT.
+    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC: case WM_COMPAREITEM:
+    case WM_VKEYTOITEM: case WM_CHARTOITEM: case WM_QUERYDRAGICON:
+        return (INT_PTR)lResult;
+    }
     SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, lResult);
     return TRUE;
 }

@@ -195,6 +195,40 @@ TEST(MessageMapTest, RoutesCommandsAndMessagesThroughDerivedThenBaseTables)
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
 }
 
+class CCountingFrame : public CFrameWnd {
+public:
+    static int s_nAlive;
+    CCountingFrame() { ++s_nAlive; }
+    ~CCountingFrame() override { --s_nAlive; }
+    int m_nPaints = 0;
+
+protected:
+    void OnPaint()
+    {
+        CPaintDC dc(this);
+        ++m_nPaints;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+int CCountingFrame::s_nAlive = 0;
+
+BEGIN_MESSAGE_MAP(CCountingFrame, CFrameWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST(FrameWndTest, PaintsThroughItsTableAndDeletesItselfWithItsWindow)
+{
+    auto *pFrame = new CCountingFrame;
+    ASSERT_TRUE(pFrame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 120, 80)));
+    HWND hWnd = pFrame->m_hWnd;
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_GE(pFrame->m_nPaints, 1);
+    EXPECT_FALSE(GetUpdateRect(hWnd, nullptr, FALSE));  // the paint DC validated the window
+    EXPECT_EQ(CCountingFrame::s_nAlive, 1);
+    pFrame->DestroyWindow();
+    EXPECT_EQ(CCountingFrame::s_nAlive, 0);
+}
+
 class CTestDlg : public CDialog {
 public:
     CTestDlg() : CDialog(200) {}

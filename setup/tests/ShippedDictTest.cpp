@@ -1,0 +1,102 @@
+// The dictionaries that ship beside the program, read by the program's own
+// readers: towers land where their real positions project to, and homes near
+// the big cities get the city's main tower.
+#include "MapProjection.h"
+#include "MemFile.h"
+#include "TowerDict.h"
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+std::string Shipped(const char *pszName)
+{
+    std::ifstream in(std::string(QUORLIN_DATA_DIR) + "/" + pszName, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+const std::string kTokyoTower = "\x93\x8C\x8B\x9E\x83\x5E\x83\x8F\x81\x5B";  // 東京タワー
+const std::string kIkomayama = "\x90\xB6\x8B\xEE\x8E\x52";                  // 生駒山
+const std::string kTeineyama = "\x8E\xE8\x88\xEE\x8E\x52";                  // 手稲山
+const std::string kHachioji = "\x94\xAA\x89\xA4\x8E\x71";                   // 八王子
+const std::string kIshigaki = "\x90\xCE\x8A\x5F";                           // 石垣
+
+struct HomeCase {
+    const char *pszPlace;
+    double dLat, dLon;
+    const char *pszDict;
+    std::string strTower;
+};
+
+class ShippedBestTower : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(ShippedBestTower, HomeNearACityGetsItsTower)
+{
+    const HomeCase &c = GetParam();
+    const std::string dict = Shipped(c.pszDict);
+    ASSERT_GT(dict.size(), 4096u);
+    MemFile file(dict);
+    EXPECT_EQ(FindBestTower(file.Get(), mapgrid::UnitsX(c.dLon), mapgrid::UnitsY(c.dLat)), c.strTower) << c.pszPlace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, ShippedBestTower, ::testing::Values(
+    HomeCase{"Shinjuku", 35.69, 139.70, "VMAP2CH.DIC", kTokyoTower},
+    HomeCase{"Osaka", 34.69, 135.50, "VMAP2CH.DIC", kIkomayama},
+    HomeCase{"Sapporo", 43.06, 141.35, "VMAP2CH.DIC", kTeineyama},
+    HomeCase{"Hachioji", 35.66, 139.33, "UMAP2CH.DIC", kHachioji},
+    HomeCase{"Ishigaki", 24.34, 124.16, "VMAP2CH.DIC", kIshigaki}));
+
+TEST(ShippedDictionaries, TokyoTowerGivesTheKantoTable)
+{
+    ChannelTable table;
+    MemFile vhf(Shipped("VMAP2CH.DIC"));
+    ASSERT_EQ(ApplyTowerChannels(&table, vhf.Get(), kTokyoTower), APPLY_DONE);
+    MemFile uhf(Shipped("UMAP2CH.DIC"));
+    ASSERT_EQ(ApplyTowerChannels(&table, uhf.Get(), kTokyoTower), APPLY_DONE);
+    const char *apszStation[kSlotCount] = {
+        "\x4E\x48\x4B\x91\x8D\x8D\x87", "", "\x4E\x48\x4B\x8B\xB3\x88\xE7",        // NHK総合, NHK教育
+        "\x93\xFA\x96\x7B\x83\x65\x83\x8C\x83\x72", "", "\x54\x42\x53", "",        // 日本テレビ, TBS
+        "\x83\x74\x83\x57\x83\x65\x83\x8C\x83\x72", "",                            // フジテレビ
+        "\x83\x65\x83\x8C\x83\x72\x92\xA9\x93\xFA", "\x93\x8C\x8B\x9E\x4D\x58",    // テレビ朝日, 東京MX
+        "\x83\x65\x83\x8C\x83\x72\x93\x8C\x8B\x9E"};                               // テレビ東京
+    const int anChannel[kSlotCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 12};
+    for (int i = 0; i < kSlotCount; ++i) {
+        EXPECT_EQ(table.astrStation[i], apszStation[i]) << "slot " << i + 1;
+        EXPECT_EQ(table.anChannel[i], anChannel[i]) << "slot " << i + 1;
+    }
+}
+
+// Every tower of the shipped dictionaries is readable, named within 16 bytes
+// and placed inside its tile.
+TEST(ShippedDictionaries, EveryTileRecordIsWellFormed)
+{
+    for (const char *pszName : {"VMAP2CH.DIC", "UMAP2CH.DIC"}) {
+        const std::string dict = Shipped(pszName);
+        auto u16 = [&](size_t n) { return (unsigned char)dict[n] | (unsigned char)dict[n + 1] << 8; };
+        auto u32 = [&](size_t n) { return (uint32_t)u16(n) | (uint32_t)u16(n + 2) << 16; };
+        int nTowers = 0;
+        for (int nTile = 0; nTile < 1024; ++nTile) {
+            const uint32_t nOffset = u32(nTile * 4);
+            if (!nOffset)
+                continue;
+            ASSERT_LT(nOffset + 16, dict.size());
+            EXPECT_EQ(u32(nOffset + 2), (uint32_t)(nTile % 32 * 1600)) << pszName << " tile " << nTile;
+            EXPECT_EQ(u32(nOffset + 6), (uint32_t)((32 - nTile / 32) * 1500)) << pszName << " tile " << nTile;
+            size_t nPos = nOffset + 16;
+            for (int t = 0; t < u16(nOffset); ++t, ++nTowers) {
+                EXPECT_LT(u16(nPos + 2), 1600);
+                EXPECT_LE(u16(nPos + 4), 1500);
+                const unsigned nNameLength = (unsigned char)dict[nPos + 8];
+                EXPECT_GE(nNameLength, 1u);
+                EXPECT_LE(nNameLength, 16u);
+                nPos += 2 + u16(nPos);
+            }
+        }
+        EXPECT_GT(nTowers, 40) << pszName;
+    }
+}
+
+} // namespace
