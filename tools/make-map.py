@@ -2,7 +2,8 @@
 """Draws the map of Japan that MAPTUNE shows: the tile file TVMAP.JPN (32 x 32
 tiles of 160 x 120 pixels, 8 bits a pixel) and the overview bitmap JMAP
 (480 x 360, run-length encoded), from Natural Earth's 1:10m country outlines
-(the world-atlas package) and the cities in data/map/cities.tsv.
+(the world-atlas package), with the transmitting sites of data/towers.tsv
+marked.
 
 usage: make-map.py ATLAS_DIR OUT_DIR
   writes OUT_DIR/TVMAP.JPN and OUT_DIR/art/JMAP.bmp, and the JMAP line of
@@ -135,17 +136,18 @@ class Canvas:
                         self.pixels[y * self.width + x] = colour
 
 
-def read_cities(path):
-    cities = []
+def read_sites(path):
+    """(name, latitude, longitude) of every transmitting site of the tower table."""
+    sites = []
     with open(path, encoding='utf-8') as f:
         for line in f:
             if line.strip() and not line.startswith('#'):
-                name, lat, lon = line.rstrip('\n').split('\t')
-                cities.append((name, float(lat), float(lon)))
-    return cities
+                name, _prefecture, lat, lon = line.rstrip('\n').split('\t')[:4]
+                sites.append((name, float(lat), float(lon)))
+    return sites
 
 
-def draw(countries, cities, scale, city_half):
+def draw(countries, sites, scale, city_half):
     """The map at `scale` canvas pixels per map pixel."""
     width, height = round(mapgrid.MAP_W * scale), round(mapgrid.MAP_H * scale)
     canvas = Canvas(width, height, SEA)
@@ -164,7 +166,7 @@ def draw(countries, cities, scale, city_half):
         japan = key == JAPAN
         canvas.fill_rings(rings, LAND if japan else FOREIGN)
         canvas.outline_rings(rings, COAST if japan else FOREIGN_COAST, {LAND, SEA} if japan else {FOREIGN, SEA})
-    for _, lat, lon in cities:
+    for _, lat, lon in sites:
         x, y = mapgrid.lonlat_to_px(lon, lat)
         cx, cy = int(x * scale), int(y * scale)
         canvas.square(cx, cy, city_half + 1, CITY_EDGE)
@@ -194,15 +196,15 @@ def tile_file(canvas, colours):
 def main(atlas_dir, out_dir):
     here = os.path.dirname(os.path.abspath(__file__))
     countries = load_countries(atlas_dir)
-    cities = read_cities(os.path.join(here, '..', 'data', 'map', 'cities.tsv'))
+    sites = read_sites(os.path.join(here, '..', 'data', 'towers.tsv'))
     colours = palette()
     os.makedirs(os.path.join(out_dir, 'art'), exist_ok=True)
 
-    tiles = draw(countries, cities, 1.0, 2)
+    tiles = draw(countries, sites, 1.0, 2)
     with open(os.path.join(out_dir, 'TVMAP.JPN'), 'wb') as f:
         f.write(tile_file(tiles, colours))
 
-    overview = draw(countries, cities, 480 / mapgrid.MAP_W, 0)
+    overview = draw(countries, sites, 480 / mapgrid.MAP_W, 0)
     rows = [list(overview.pixels[y * overview.width:(y + 1) * overview.width]) for y in range(overview.height)]
     with open(os.path.join(out_dir, 'art', 'JMAP.bmp'), 'wb') as f:
         f.write(rle.rle_bitmap(rows, 8, colours))

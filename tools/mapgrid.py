@@ -3,18 +3,16 @@ dictionaries: where a place of Japan lies in map pixels, tiles and dictionary
 units. Every generator that places something on the map uses this module, so
 that towers, cities and coastlines line up.
 
-Projection: equirectangular with square pixels at latitude 37.5 N (the
-middle of Honshu), 150 pixels per degree of latitude. The 5120 x 3840 pixel
-grid (32 x 32 tiles of 160 x 120 pixels) runs from 48 N at its top edge and
-114 E at its left edge; Japan from Hateruma to Wakkanai and from Yonaguni to
-Nemuro lies inside the tiles the map view can show (columns 4 to 26, rows 2
-to 30).
+Projection (the one the tower dictionary generator, tools/gen-tower-dicts.py,
+and data/README.md describe): equirectangular with square pixels at 35
+degrees north. The 5120 x 3840 pixel grid (32 x 32 tiles of 160 x 120
+pixels) spans latitude 46.0 (top edge) to 23.5 (bottom edge) and starts at
+longitude 119.0 (left edge).
 
 Dictionary units: a tile is 1600 units wide and 1500 high (W : H = 16 : 15),
 X growing east from the grid's left edge and Y growing north from its bottom
-edge. A tile's 120 pixel rows are 1500 units, its 160 columns 1600 units, so
-with the 0.8 north-south weighting of the tower ranking a distance in
-dictionary units is proportional to the distance in map pixels.
+edge, so that the 0.8 north-south weighting of the tower ranking measures
+square map pixels.
 """
 import math
 
@@ -24,10 +22,9 @@ MAP_W, MAP_H = GRID * TILE_W, GRID * TILE_H
 DICT_TILE_W, DICT_TILE_H = 1600, 1500
 DICT_H = GRID * DICT_TILE_H
 
-PX_PER_DEG_LAT = 150.0
-PX_PER_DEG_LON = PX_PER_DEG_LAT * math.cos(math.radians(37.5))
-TOP_LAT = 48.0
-LEFT_LON = 114.0
+TOP_LAT, BOTTOM_LAT, LEFT_LON = 46.0, 23.5, 119.0
+PX_PER_DEG_LAT = MAP_H / (TOP_LAT - BOTTOM_LAT)
+PX_PER_DEG_LON = PX_PER_DEG_LAT * math.cos(math.radians(35.0))
 
 
 def lonlat_to_px(lon, lat):

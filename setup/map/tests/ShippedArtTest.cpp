@@ -127,7 +127,7 @@ TEST(ShippedMap, HeaderDescribesTheTilesAndEveryTileHoldsLand)
     EXPECT_GT(nTiles, nInView);
     // The middle of the overview (tile 16, 16) is central Japan, land; the far south-east is open sea.
     EXPECT_TRUE(ReadMapTile(pFile, 16, 16, tile.data()));
-    EXPECT_FALSE(ReadMapTile(pFile, 30, 30, tile.data()));
+    EXPECT_FALSE(ReadMapTile(pFile, 28, 28, tile.data()));
     fclose(pFile);
 }
 
