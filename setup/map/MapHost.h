@@ -19,3 +19,18 @@ protected:
 
 // The class of the map frame's child windows: the framework's plain child window.
 const char *MapChildClass();
+
+// The frame's palette selected into a paint context as a foreground palette
+// and realised, for the lifetime of the object; when realising changed any
+// colour, the window is invalidated so that a further paint follows.
+class CMapPaletteScope {
+public:
+    CMapPaletteScope(CMapHost *pFrame, CWnd *pWnd, CDC *pDC);
+    ~CMapPaletteScope();
+    CMapPaletteScope(const CMapPaletteScope &) = delete;
+    CMapPaletteScope &operator=(const CMapPaletteScope &) = delete;
+
+private:
+    CDC *m_pDC;
+    HPALETTE m_hOldPalette = nullptr;
+};

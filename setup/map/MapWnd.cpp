@@ -32,6 +32,22 @@ const char *MapChildClass()
     return QfxRegisterWndClass("QfxWnd", CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr);
 }
 
+CMapPaletteScope::CMapPaletteScope(CMapHost *pFrame, CWnd *pWnd, CDC *pDC) : m_pDC(pDC)
+{
+    HPALETTE hPalette = pFrame->GetMapPalette();
+    if (!hPalette)
+        return;
+    m_hOldPalette = ::SelectPalette(*pDC, hPalette, FALSE);
+    if (::RealizePalette(*pDC) != 0)
+        pWnd->Invalidate(TRUE);
+}
+
+CMapPaletteScope::~CMapPaletteScope()
+{
+    if (m_hOldPalette)
+        ::SelectPalette(*m_pDC, m_hOldPalette, FALSE);
+}
+
 BEGIN_MESSAGE_MAP(CMapWnd, CWnd)
     ON_WM_LBUTTONDOWN()
     ON_MESSAGE(WM_KEYDOWN, OnKeyMessage)
@@ -233,16 +249,8 @@ void CMapWnd::OnLButtonDown(UINT, CPoint point)
 void CMapWnd::OnPaint()
 {
     CPaintDC dc(this);
-    HPALETTE hPalette = m_pFrame->GetMapPalette();
-    HPALETTE hOldPalette = nullptr;
-    if (hPalette) {
-        hOldPalette = ::SelectPalette(dc, hPalette, FALSE);
-        if (::RealizePalette(dc) != 0)
-            Invalidate(FALSE);
-    }
+    CMapPaletteScope palette(m_pFrame, this, &dc);
     PaintView(&dc, dc.m_ps.rcPaint);
-    if (hOldPalette)
-        ::SelectPalette(dc, hOldPalette, FALSE);
 }
 
 void CMapWnd::PaintView(CDC *pDC, const RECT &rcUpdate)

@@ -23,16 +23,8 @@ void CWideWnd::PostNcDestroy()
 void CWideWnd::OnPaint()
 {
     CPaintDC dc(this);
-    HPALETTE hPalette = m_pFrame->GetMapPalette();
-    HPALETTE hOldPalette = nullptr;
-    if (hPalette) {
-        hOldPalette = ::SelectPalette(dc, hPalette, FALSE);
-        if (::RealizePalette(dc) != 0)
-            Invalidate(TRUE);
-    }
+    CMapPaletteScope palette(m_pFrame, this, &dc);
     PaintOverview(&dc);
-    if (hOldPalette)
-        ::SelectPalette(dc, hOldPalette, FALSE);
 }
 
 void CWideWnd::PaintOverview(CDC *pDC)

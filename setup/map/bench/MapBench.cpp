@@ -132,31 +132,28 @@ int main(int argc, char **argv)
     Measure("click in the centre: ranking and invalidation", 2000, [&] {
         SendMessageA(pView->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, 180));
     });
-    Measure("ranking alone over the nine tiles' marks", 20000, [&] {
+    // The ranking of a click at the view's centre over nine lists, as the view does it.
+    auto rank = [](TowerList *const lists[3][3]) {
         const TowerMark *apCandidate[kMaxCandidates];
         double adScore[kMaxCandidates];
         int nCount = 0;
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col)
-                for (int i = 0; i < pView->m_pTowers[row][col]->GetCount(); ++i)
-                    AddCandidate(apCandidate, adScore, &nCount, (*pView->m_pTowers[row][col])[i], 7680, 5760, col,
-                                 row);
-    });
+                for (int i = 0; i < lists[row][col]->GetCount(); ++i)
+                    AddCandidate(apCandidate, adScore, &nCount, (*lists[row][col])[i], 7680, 5760, col, row);
+    };
+    Measure("ranking alone over the nine tiles' marks", 20000, [&] { rank(pView->m_pTowers); });
     // A dense region: 50 marks on each of the nine tiles.
     TowerList dense[3][3];
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
+    TowerList *denseLists[3][3];
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            denseLists[row][col] = &dense[row][col];
             for (int i = 0; i < 50; ++i)
                 dense[row][col].Append({"T", (i * 997) % 5120, (i * 613) % 3840, 1000 + i * 37});
-    Measure("ranking 450 marks (50 on each of the nine tiles)", 20000, [&] {
-        const TowerMark *apCandidate[kMaxCandidates];
-        double adScore[kMaxCandidates];
-        int nCount = 0;
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col)
-                for (int i = 0; i < dense[row][col].GetCount(); ++i)
-                    AddCandidate(apCandidate, adScore, &nCount, dense[row][col][i], 7680, 5760, col, row);
-    });
+        }
+    }
+    Measure("ranking 450 marks (50 on each of the nine tiles)", 20000, [&] { rank(denseLists); });
     pView->DestroyWindow();
     return 0;
 }

@@ -52,6 +52,15 @@ struct CountedPane : CPane {
     ~CountedPane() override { ++g_nDeleted; }
 };
 
+// Paints a root pane onto the canvas as the window would, with an optional clip.
+void PaintOnto(CPane *pRoot, DibCanvas &canvas, const RECT *pClip = nullptr)
+{
+    CDC dc;
+    dc.Attach(canvas.dc());
+    pRoot->Paint(&dc, pClip, 0, 0);
+    dc.Detach();
+}
+
 std::vector<std::string> ChildNames(CPane *p)
 {
     std::vector<std::string> names;
@@ -141,10 +150,7 @@ TEST_F(PaneTree, PointsAndDrawRectanglesAddTheAncestorsOffsets)
     EXPECT_EQ(root->ToParentPoint(30, 40), CPoint(30, 40));
 
     DibCanvas canvas(120, 100);
-    CDC dc;
-    dc.Attach(canvas.dc());
-    root->Paint(&dc, nullptr, 0, 0);
-    dc.Detach();
+    PaintOnto(root, canvas);
     EXPECT_EQ(g_log, (std::vector<std::string>{"A draw 3,4-103,84", "B draw 13,24-63,74", "C draw 18,30-28,40"}));
     EXPECT_EQ(canvas.At(18, 30), RGB(0, 0, 255));
     EXPECT_EQ(canvas.At(17, 30), RGB(0, 255, 0));
@@ -161,10 +167,7 @@ TEST_F(PaneTree, LaterSiblingsPaintOnTop)
     root->AddChild(MakePane("B", 0, 0, 30, 30));
     root->AddChild(MakePane("C", 20, 20, 40, 40));
     DibCanvas canvas(50, 50);
-    CDC dc;
-    dc.Attach(canvas.dc());
-    root->Paint(&dc, nullptr, 0, 0);
-    dc.Detach();
+    PaintOnto(root, canvas);
     EXPECT_EQ(canvas.At(25, 25), RGB(0, 0, 255));
     EXPECT_EQ(canvas.At(19, 19), RGB(0, 255, 0));
     delete root;
@@ -179,11 +182,8 @@ TEST_F(PaneTree, APartialRepaintDrawsOnlyWhatMeetsTheClip)
     root->AddChild(right);
     left->AddChild(MakePane("D", 5, 5, 20, 20));
     DibCanvas canvas(100, 80);
-    CDC dc;
-    dc.Attach(canvas.dc());
     const RECT clip = {70, 10, 90, 30};
-    root->Paint(&dc, &clip, 0, 0);
-    dc.Detach();
+    PaintOnto(root, canvas, &clip);
     // The left subtree is skipped whole; the panes drawn still get their full rectangles.
     EXPECT_EQ(g_log, (std::vector<std::string>{"A draw 0,0-100,80", "C draw 60,0-100,80"}));
     EXPECT_EQ(canvas.Count(clip, RGB(0, 0, 255)), 20 * 20);
