@@ -1,7 +1,9 @@
 // Speed of the map display, printed as figures: decoding and drawing the
 // overview beside GDI drawing the same run-length bitmap itself, painting the
 // whole map view, a scroll step, and a click's ranking over the nine tiles.
-//   MapBench [DATA_DIR]   (the folder with TVMAP.JPN and the dictionaries)
+//   MapBench [DATA_DIR [PICTURE.bmp]]
+// DATA_DIR holds TVMAP.JPN and the dictionaries; with PICTURE.bmp the view
+// around Tokyo, after a click in its middle, is also saved for a look.
 #include "AppState.h"
 #include "DibDraw.h"
 #include "MapTestHost.h"
@@ -38,14 +40,26 @@ struct Target {
     HDC hdc;
     HBITMAP hBitmap;
     HGDIOBJ hOld;
+    BITMAPINFO bmi = {};
+    void *pBits = nullptr;
     Target(int w, int h)
     {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void *pBits;
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, (DWORD)(w * h * 4), 0, 0, 0, 0};
         hdc = CreateCompatibleDC(nullptr);
         hBitmap = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
         hOld = SelectObject(hdc, hBitmap);
+    }
+    void Save(const char *pszPath)
+    {
+        GdiFlush();
+        BITMAPFILEHEADER bfh = {0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+        bfh.bfSize = bfh.bfOffBits + bmi.bmiHeader.biSizeImage;
+        if (FILE *f = std::fopen(pszPath, "wb")) {
+            std::fwrite(&bfh, sizeof bfh, 1, f);
+            std::fwrite(&bmi.bmiHeader, sizeof bmi.bmiHeader, 1, f);
+            std::fwrite(pBits, 1, bmi.bmiHeader.biSizeImage, f);
+            std::fclose(f);
+        }
     }
     ~Target()
     {
@@ -154,6 +168,24 @@ int main(int argc, char **argv)
         }
     }
     Measure("ranking 450 marks (50 on each of the nine tiles)", 20000, [&] { rank(denseLists); });
+    if (argc > 2) {
+        // Click a little beside the first mark of the middle row (the view may recentre on it).
+        CPoint click(240, 180);
+        for (int col = 0; col < 3; ++col) {
+            if (pView->m_pTowers[1][col]->GetCount()) {
+                const TowerMark &mark = (*pView->m_pTowers[1][col])[0];
+                click = CPoint(160 * col + mark.nPx / 32 + 6, 120 + mark.nPy / 32 + 4);
+                break;
+            }
+        }
+        SendMessageA(pView->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(click.x, click.y));
+        dc.Attach(screen.hdc);
+        pView->PaintView(&dc, all);
+        dc.Detach();
+        screen.Save(argv[2]);
+        std::printf("saved the view with %d candidates, first %s\n", pView->GetCandidateCount(),
+                    pView->GetCandidateCount() ? pView->GetCandidateName(0) : "-");
+    }
     pView->DestroyWindow();
     return 0;
 }
