@@ -131,4 +131,48 @@ TEST(ShippedMap, HeaderDescribesTheTilesAndEveryTileHoldsLand)
     fclose(pFile);
 }
 
+// The index of a colour in the map file's colour header, or -1.
+int ColourIndex(const std::vector<uint8_t> &header, uint8_t r, uint8_t g, uint8_t b)
+{
+    for (int i = 0; i < 256; ++i)
+        if (header[40 + 4 * i] == b && header[41 + 4 * i] == g && header[42 + 4 * i] == r)
+            return i;
+    return -1;
+}
+
+TEST(ShippedMap, EveryTowerOfTheDictionariesStandsOnItsSiteMark)
+{
+    // The map marks each site of the tower table; the view places each tower of
+    // the dictionaries from its tile record. Both must meet on the same pixel.
+    FILE *pMap = fopen(DATA_DIR "/TVMAP.JPN", "rb");
+    ASSERT_NE(pMap, nullptr);
+    std::vector<uint8_t> header(kMapHeaderSize), tile(kMapTileBytes);
+    ASSERT_TRUE(ReadMapHeader(pMap, header.data()));
+    const int nMark = ColourIndex(header, 255, 224, 0);
+    ASSERT_GE(nMark, 0);
+    int nTowers = 0;
+    for (const char *dict : {DATA_DIR "/VMAP2CH.DIC", DATA_DIR "/UMAP2CH.DIC"}) {
+        FILE *pDict = fopen(dict, "rb");
+        ASSERT_NE(pDict, nullptr) << dict;
+        TowerList list;
+        for (int y = 0; y < kMapGrid; ++y) {
+            for (int x = 0; x < kMapGrid; ++x) {
+                LoadTileTowers(pDict, x, y, &list);
+                for (int i = 0; i < list.GetCount(); ++i) {
+                    // The mark's pixel on the whole map, then in its tile (rows bottom-up).
+                    const int gx = x * kMapTileWidth + list[i].nPx / 32, gy = y * kMapTileHeight + list[i].nPy / 32;
+                    ASSERT_TRUE(ReadMapTile(pMap, gx / kMapTileWidth, gy / kMapTileHeight, tile.data()))
+                        << list[i].strName;
+                    const int tx = gx % kMapTileWidth, ty = kMapTileHeight - 1 - gy % kMapTileHeight;
+                    EXPECT_EQ(tile[ty * kMapTileWidth + tx], nMark) << list[i].strName << " in tile " << x << "," << y;
+                    ++nTowers;
+                }
+            }
+        }
+        fclose(pDict);
+    }
+    EXPECT_GT(nTowers, 60);
+    fclose(pMap);
+}
+
 } // namespace
