@@ -32,6 +32,23 @@ const char *MapChildClass()
     return QfxRegisterWndClass("QfxWnd", CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr);
 }
 
+BITMAPINFO *LoadMapColourHeader()
+{
+    FILE *pFile = std::fopen(ModuleFilePath("TVMAP.JPN"), "rb");
+    if (!pFile)
+        return nullptr;
+    BITMAPINFO *pHeader = static_cast<BITMAPINFO *>(::GlobalAlloc(GPTR, kMapHeaderSize));
+    if (pHeader) {
+        // A short file leaves the rest of the block zero.
+        if (std::fseek(pFile, kMapHeaderOffset, SEEK_SET) == 0)
+            std::fread(pHeader, 1, kMapHeaderSize, pFile);
+        pHeader->bmiHeader.biWidth = kMapTileWidth;
+        pHeader->bmiHeader.biHeight = kMapTileHeight;
+    }
+    std::fclose(pFile);
+    return pHeader;
+}
+
 CMapPaletteScope::CMapPaletteScope(CMapHost *pFrame, CWnd *pWnd, CDC *pDC) : m_pDC(pDC)
 {
     HPALETTE hPalette = pFrame->GetMapPalette();

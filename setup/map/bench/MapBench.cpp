@@ -111,17 +111,11 @@ int main(int argc, char **argv)
     });
 
     // The map view around Tokyo, with the shipped map and dictionary.
-    FILE *pFile = std::fopen(ModuleFilePath("TVMAP.JPN"), "rb");
-    if (!pFile) {
+    BITMAPINFO *pHeader = LoadMapColourHeader();
+    if (!pHeader) {
         std::printf("no %sTVMAP.JPN\n", g_szModuleDir);
         return 1;
     }
-    static char header[kMapHeaderSize];
-    ReadMapHeader(pFile, (uint8_t *)header);
-    std::fclose(pFile);
-    BITMAPINFO *pHeader = (BITMAPINFO *)header;
-    pHeader->bmiHeader.biWidth = 160;
-    pHeader->bmiHeader.biHeight = 120;
 
     CTestMapHost host;
     CMapWnd *pView = new CMapWnd(&host, 18, 14, pHeader);
@@ -187,5 +181,6 @@ int main(int argc, char **argv)
                     pView->GetCandidateCount() ? pView->GetCandidateName(0) : "-");
     }
     pView->DestroyWindow();
+    GlobalFree(pHeader);
     return 0;
 }

@@ -74,6 +74,8 @@ protected:
     }
     void TearDown() override
     {
+        for (BITMAPINFO *p : m_headers)
+            GlobalFree(p);
         for (const char *f : {"TVMAP.JPN", "VMAP2CH.DIC", "UMAP2CH.DIC"})
             DeleteFileA((m_dir + f).c_str());
         RemoveDirectoryA(m_dir.c_str());
@@ -82,15 +84,12 @@ protected:
     {
         std::ofstream((m_dir + name).c_str(), std::ios::binary) << data;
     }
-    // The colour header as the frame loads it.
+    // The colour header as the frame loads it, freed at the end of the test.
     BITMAPINFO *Header()
     {
-        std::ifstream in((m_dir + "TVMAP.JPN").c_str(), std::ios::binary);
-        in.seekg(4096);
-        in.read(m_header, sizeof m_header);
-        BITMAPINFO *p = (BITMAPINFO *)m_header;
-        p->bmiHeader.biWidth = 160;
-        p->bmiHeader.biHeight = 120;
+        BITMAPINFO *p = LoadMapColourHeader();
+        if (p)
+            m_headers.push_back(p);
         return p;
     }
     CMapWnd *Open(int x, int y)
@@ -114,9 +113,29 @@ protected:
     }
 
     std::string m_dir;
-    alignas(8) char m_header[1064] = {};
+    std::vector<BITMAPINFO *> m_headers;
     CTestMapHost m_host;
 };
+
+TEST_F(MapView, ColourHeaderFromTheMapFile)
+{
+    BITMAPINFO *p = Header();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->bmiHeader.biSize, 40u);
+    EXPECT_EQ(p->bmiHeader.biWidth, 160);   // the file says 99
+    EXPECT_EQ(p->bmiHeader.biHeight, 120);
+    EXPECT_EQ(p->bmiHeader.biBitCount, 8);
+    EXPECT_EQ(p->bmiColors[1].rgbGreen, 200);
+    EXPECT_EQ(GlobalSize(p), (SIZE_T)1064);
+    // A short file: what is missing stays zero.
+    Write("TVMAP.JPN", std::string(4096, '\0') + std::string(40, '\x01'));
+    BITMAPINFO *pShort = Header();
+    ASSERT_NE(pShort, nullptr);
+    EXPECT_EQ(pShort->bmiHeader.biWidth, 160);
+    EXPECT_EQ(pShort->bmiColors[0].rgbBlue, 0);
+    DeleteFileA((m_dir + "TVMAP.JPN").c_str());
+    EXPECT_EQ(LoadMapColourHeader(), nullptr);
+}
 
 TEST_F(MapView, ChildWindowTwoAtTheMapArea)
 {
