@@ -177,12 +177,12 @@ BOOL CMapWnd::Scroll(int dx, int dy)
     // Each line of three slots along the move: the slot that leaves is freed
     // and reused at the entering edge, the other two shift by one. Only the
     // entering slots are read.
+    const int nStep = dx ? dx : dy;
+    const int nEnter = nStep < 0 ? 0 : 2;
     for (int line = 0; line < 3; ++line) {
         auto slot = [&](int k) -> std::pair<int, int> {  // (row, col) of the k-th slot of the line
             return dx ? std::make_pair(line, k) : std::make_pair(k, line);
         };
-        const int nStep = dx ? dx : dy;
-        const int nEnter = nStep < 0 ? 0 : 2;
         const auto leave = slot(2 - nEnter);
         if (m_hTile[leave.first][leave.second])
             ::GlobalFree(m_hTile[leave.first][leave.second]);
@@ -202,7 +202,6 @@ BOOL CMapWnd::Scroll(int dx, int dy)
 
     if (FILE *pDict = OpenTowerDictionary(g_nBand)) {
         for (int line = 0; line < 3; ++line) {
-            const int nEnter = (dx ? dx : dy) < 0 ? 0 : 2;
             if (dx)
                 LoadTileTowers(pDict, nEnter, line);
             else
