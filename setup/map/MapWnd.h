@@ -1,0 +1,65 @@
+// The map view: 3 x 3 tiles of the map around a centre tile, the towers of
+// the band marked on them, scrolling a tile at a time, and the ranking of the
+// towers around a click into up to ten candidates.
+#pragma once
+#include "MapHost.h"
+#include "MapStore.h"
+#include <cstdio>
+
+// The prompt the frame's status bar shows: null or one of the two texts.
+extern const char *g_pszPrompt;
+extern const char g_szHomePrompt[];   // point near your home and click
+extern const char g_szTowerPrompt[];  // point at a tower name and click
+
+// The colour header of "TVMAP.JPN" (1064 bytes, in zero-filled fixed global
+// memory, the tile size filled in), as the map frame keeps it for the view and
+// its palette; null when the file does not open. The caller frees it (GlobalFree).
+BITMAPINFO *LoadMapColourHeader();
+
+// Limits of the centre tile.
+constexpr int kMinCentreX = 5, kMaxCentreX = 25, kMinCentreY = 3, kMaxCentreY = 29;
+
+class CMapWnd : public CWnd {
+public:
+    // Creates child window 2 of the frame at (2, 2)-(482, 362), centred on the tile.
+    CMapWnd(CMapHost *pFrame, int nTileX, int nTileY, BITMAPINFO *pHeader);
+    ~CMapWnd() override;
+
+    BOOL ScrollWest() { return Scroll(-1, 0); }
+    BOOL ScrollEast() { return Scroll(1, 0); }
+    BOOL ScrollNorth() { return Scroll(0, -1); }
+    BOOL ScrollSouth() { return Scroll(0, 1); }
+    void ResetCandidates();
+
+    int GetCandidateCount() const { return m_nCandidates; }
+    const char *GetCandidateName(int nIndex) const { return m_pCandidate[nIndex]->strName.c_str(); }
+    int GetSelected() const { return m_nSelected; }
+    void SetSelected(int nIndex) { m_nSelected = nIndex; }
+
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    // Draws the slots and marks that meet rcUpdate (client coordinates).
+    void PaintView(CDC *pDC, const RECT &rcUpdate);
+
+    CMapHost *m_pFrame;
+    int m_nTileX, m_nTileY;
+    HGLOBAL m_hTile[3][3] = {};        // [row][col]
+    TowerList *m_pTowers[3][3] = {};
+    BITMAPINFO *m_pHeader;             // the frame's
+    const TowerMark *m_pCandidate[kMaxCandidates] = {};
+    double m_dScore[kMaxCandidates] = {};
+    int m_nCandidates = 0;
+    int m_nSelected = 0;
+
+protected:
+    FILE *OpenMapFile();
+    HGLOBAL ReadTile(FILE *pFile, int nX, int nY);
+    void LoadTileTowers(FILE *pDict, int nCol, int nRow);
+    void LoadAll();
+    void FreeAll();
+    BOOL Scroll(int dx, int dy);
+    void OnPaint();
+    LRESULT OnKeyMessage(WPARAM wParam, LPARAM lParam);
+    void PostNcDestroy() override;
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,61 @@
+#include "WideWnd.h"
+#include "DibDraw.h"
+#include "RleCodec.h"
+
+IMPLEMENT_DYNAMIC(CWideWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CWideWnd, CWnd)
+    ON_WM_PAINT()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+CWideWnd::CWideWnd(CMapHost *pFrame, UINT nID) : m_pFrame(pFrame)
+{
+    CreateEx(0, MapChildClass(), "", WS_CHILD | WS_VISIBLE, CRect(2, 2, 482, 362), pFrame->GetHostWnd(), nID);
+}
+
+void CWideWnd::PostNcDestroy()
+{
+    m_pFrame->OnOverviewGone();
+    delete this;
+}
+
+void CWideWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CMapPaletteScope palette(m_pFrame, this, &dc);
+    PaintOverview(&dc);
+}
+
+void CWideWnd::PaintOverview(CDC *pDC)
+{
+    HINSTANCE hModule = AfxGetResourceHandle();
+    HRSRC hInfo = ::FindResourceA(hModule, "JMAP", (LPCSTR)RT_BITMAP);
+    HGLOBAL hData = hInfo ? ::LoadResource(hModule, hInfo) : nullptr;
+    const BITMAPINFO *pInfo = hData ? static_cast<const BITMAPINFO *>(::LockResource(hData)) : nullptr;
+    const DWORD nResource = hInfo ? ::SizeofResource(hModule, hInfo) : 0;
+    const DWORD nHeader =
+        pInfo ? 40 + 4 * DibColorCount(pInfo->bmiHeader.biClrUsed, pInfo->bmiHeader.biBitCount) : 0;
+    if (!pInfo || nHeader > nResource) {
+        CRect rc;
+        GetClientRect(&rc);
+        pDC->FillSolidRect(rc, RGB(0, 0, 128));
+        return;
+    }
+    DrawDib(*pDC, 0, 0, pInfo, reinterpret_cast<const BYTE *>(pInfo) + nHeader, nResource - nHeader);
+}
+
+CPoint CWideWnd::TileOfPoint(int x, int y)
+{
+    int nX = 32 * x / 480, nY = 32 * y / 360;
+    nX = nX < kMinPickX ? kMinPickX : nX > kMaxPickX ? kMaxPickX : nX;
+    nY = nY < kMinPickY ? kMinPickY : nY > kMaxPickY ? kMaxPickY : nY;
+    return CPoint(nX, nY);
+}
+
+void CWideWnd::OnLButtonUp(UINT, CPoint point)
+{
+    const CPoint tile = TileOfPoint(point.x, point.y);
+    // The frame destroys this window in answer: nothing of this object is used after.
+    m_pFrame->OnAreaPicked(tile.x, tile.y);
+}

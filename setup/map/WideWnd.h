@@ -1,0 +1,28 @@
+// The overview: the whole of Japan in one picture ("JMAP"); a click picks
+// the tile of the detailed map to open.
+#pragma once
+#include "MapHost.h"
+
+// Limits of the tile a click on the overview opens.
+constexpr int kMinPickX = 5, kMaxPickX = 25, kMinPickY = 3, kMaxPickY = 28;
+
+class CWideWnd : public CWnd {
+    DECLARE_DYNAMIC(CWideWnd)
+public:
+    // Creates the child window nID of the frame at (2, 2)-(482, 362).
+    CWideWnd(CMapHost *pFrame, UINT nID);
+    ~CWideWnd() override = default;
+
+    // Draws the overview (or the empty colour without it) into the client area.
+    void PaintOverview(CDC *pDC);
+    // The tile (column, row) that a click at client point (x, y) opens.
+    static CPoint TileOfPoint(int x, int y);
+
+    CMapHost *m_pFrame;
+
+protected:
+    void OnPaint();
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void PostNcDestroy() override;
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,79 @@
+// The overview: the shipped "JMAP" drawn as the platform itself draws
+// run-length bitmaps, and clicks turned into tiles.
+#include "DibCanvas.h"
+#include "MapTestHost.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Overview, ClickToTile)
+{
+    const struct { int x, y, col, row; } cases[] = {
+        {0, 0, 5, 3},      {479, 359, 25, 28}, {240, 180, 16, 16}, {74, 33, 5, 3},
+        {75, 34, 5, 3},    {90, 45, 6, 4},     {374, 337, 24, 28}, {470, 200, 25, 17},
+        {254, 11, 16, 3},
+    };
+    for (const auto &c : cases) {
+        const CPoint tile = CWideWnd::TileOfPoint(c.x, c.y);
+        EXPECT_EQ(tile.x, c.col) << c.x << "," << c.y;
+        EXPECT_EQ(tile.y, c.row) << c.x << "," << c.y;
+    }
+}
+
+TEST(Overview, ReleaseOpensTheTileAndThePressAloneNothing)
+{
+    CTestMapHost host;
+    host.m_pWideWnd = new CWideWnd(&host, 1);
+    HWND hWnd = host.m_pWideWnd->m_hWnd;
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(hWnd), 1);
+    RECT rc;
+    GetWindowRect(hWnd, &rc);
+    MapWindowPoints(nullptr, host.m_hWnd, (POINT *)&rc, 2);
+    EXPECT_EQ(CRect(rc).left, 2);
+    EXPECT_EQ(rc.top, 2);
+    EXPECT_EQ(rc.right, 482);
+    EXPECT_EQ(rc.bottom, 362);
+
+    SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, 180));
+    EXPECT_TRUE(host.m_picked.empty());
+    SendMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(240, 180));
+    ASSERT_EQ(host.m_picked.size(), 1u);
+    EXPECT_EQ(host.m_picked[0], CPoint(16, 16));
+    // The frame destroyed it in answer; it told the frame it is gone.
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(host.m_pWideWnd, nullptr);
+    EXPECT_EQ(host.m_nGone, 1);
+}
+
+TEST(Overview, DrawsJmapAsThePlatformDrawsItsRunLengthData)
+{
+    CTestMapHost host;
+    CWideWnd *pWide = new CWideWnd(&host, 1);
+    DibCanvas ours(480, 360), platform(480, 360);
+    CDC dc;
+    dc.Attach(ours.dc());
+    pWide->PaintOverview(&dc);
+    dc.Detach();
+
+    // The reference: GDI decoding the stored BI_RLE8 data itself.
+    HRSRC hInfo = FindResourceA(nullptr, "JMAP", (LPCSTR)RT_BITMAP);
+    ASSERT_NE(hInfo, nullptr);
+    const BITMAPINFO *pInfo = (const BITMAPINFO *)LockResource(LoadResource(nullptr, hInfo));
+    ASSERT_EQ(pInfo->bmiHeader.biCompression, (DWORD)BI_RLE8);
+    ASSERT_EQ(pInfo->bmiHeader.biWidth, 480);
+    ASSERT_EQ(pInfo->bmiHeader.biHeight, 360);
+    SetDIBitsToDevice(platform.dc(), 0, 0, 480, 360, 0, 0, 0, 360, (const BYTE *)pInfo + 40 + 256 * 4, pInfo,
+                      DIB_RGB_COLORS);
+    int nDiffer = 0;
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 480; ++x)
+            nDiffer += ours.At(x, y) != platform.At(x, y);
+    EXPECT_EQ(nDiffer, 0);
+    // And it is the map: open sea in the south-east corner, land around Nagano.
+    EXPECT_EQ(ours.At(479, 359), RGB(0, 0, 128));
+    EXPECT_EQ(ours.At(250, 158), RGB(104, 164, 80));
+    pWide->DestroyWindow();
+}
+
+} // namespace
