@@ -13,6 +13,9 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho locales
 )
 
+# The map generator reads coastlines from an npm package; any Node.js will do.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
