@@ -1,10 +1,43 @@
 #include "ChannelSetupDlg.h"
 #include "AppState.h"
 #include "ChannelSettings.h"
+#include "MapFrame.h"
 #include "TowerChannels.h"
+
+BOOL g_bLaunchTopmostDone = FALSE;
+
+namespace {
+
+// The dialog's m_procInfo, for the window enumeration of the watch.
+const PROCESS_INFORMATION *g_pLaunchedProgram = nullptr;
+
+// "「画面設定」は起動されませんでした。"
+const char kLaunchFailed[] = "\x81\x75\x89\xE6\x96\xCA\x90\xDD\x92\xE8\x81\x76\x82\xCD\x8B\x4E\x93\xAE\x82\xB3"
+                             "\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42";
+const UINT kWatchPeriodMs = 700;
+
+// Stops at the first top-level window of the started program, which is made
+// topmost once per watch.
+BOOL CALLBACK FindLaunchedWindow(HWND hWnd, LPARAM lParam)
+{
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    if (dwProcessId != g_pLaunchedProgram->dwProcessId)
+        return TRUE;
+    if (!g_bLaunchTopmostDone) {
+        ::SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        g_bLaunchTopmostDone = TRUE;
+    }
+    *reinterpret_cast<BOOL *>(lParam) = TRUE;
+    return FALSE;
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CChannelSetupDlg, CDialog)
     ON_COMMAND_RANGE(IDC_CHANGE_VHF, IDC_CHANGE_UHF, OnChangeTower)
+    ON_COMMAND(IDC_DETAIL_SETTINGS, OnDetailSettings)
+    ON_WM_TIMER()
     ON_COMMAND(IDC_DELETE_VHF, OnDeleteVhf)
     ON_COMMAND(IDC_DELETE_UHF, OnDeleteUhf)
     ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
@@ -14,27 +47,15 @@ CChannelSetupDlg::CChannelSetupDlg() : CDialog(IDD_CHANNEL_SETUP, nullptr), m_bC
 {
     for (int i = 0; i < kSlotCount; ++i)
         m_anChannel[i] = i + 1;
+    g_pLaunchedProgram = &m_procInfo;
     LoadChannelSettings(this);
 }
 
-CChannelSetupDlg::~CChannelSetupDlg() = default;
-
-ChannelTable CChannelSetupDlg::GetChannelTable() const
+CChannelSetupDlg::~CChannelSetupDlg()
 {
-    ChannelTable table;
-    for (int i = 0; i < kSlotCount; ++i) {
-        table.astrStation[i] = (const char *)m_astrStation[i];
-        table.anChannel[i] = m_anChannel[i];
-    }
-    return table;
-}
-
-void CChannelSetupDlg::SetChannelTable(const ChannelTable &table)
-{
-    for (int i = 0; i < kSlotCount; ++i) {
-        m_astrStation[i] = table.astrStation[i].c_str();
-        m_anChannel[i] = table.anChannel[i];
-    }
+    ForgetLaunchedProgram();
+    if (g_pLaunchedProgram == &m_procInfo)
+        g_pLaunchedProgram = nullptr;
 }
 
 void CChannelSetupDlg::DoDataExchange(CDataExchange *) {}
@@ -76,11 +97,11 @@ void CChannelSetupDlg::ShowTowers()
     SetDlgItemText(IDC_UHF_TOWER, g_strCurUhfTower);
 }
 
-// The map frame, which would let the user pick the tower, is not part of the
-// program yet: the button only selects the band, and the dialog stays usable.
 void CChannelSetupDlg::OnChangeTower(UINT nID)
 {
     g_nBand = nID == IDC_CHANGE_VHF ? 1 : 2;
+    g_pMapFrame = new CMapFrame(this);
+    EnableWindow(FALSE);
 }
 
 void CChannelSetupDlg::OnDeleteVhf()
@@ -99,7 +120,61 @@ void CChannelSetupDlg::OnDeleteUhf()
 
 LRESULT CChannelSetupDlg::OnDisplayChange(WPARAM, LPARAM)
 {
+    // Destroyed directly, the frame posts no result.
+    if (g_pMapFrame)
+        g_pMapFrame->DestroyWindow();
     m_bChanged = FALSE;
     EndDialog(IDCANCEL);
     return 0;
+}
+
+void CChannelSetupDlg::OnDetailSettings()
+{
+    ForgetLaunchedProgram();
+    char szCommandLine[] = "/overlayonly";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    if (!::CreateProcessA(ModuleFilePath("ZEBOVC.EXE"), szCommandLine, nullptr, nullptr, FALSE,
+                          CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &si, &m_procInfo)) {
+        CString strCaption;
+        GetWindowText(strCaption);
+        ::MessageBoxA(m_hWnd, kLaunchFailed, strCaption, MB_ICONINFORMATION | MB_OK);
+        m_procInfo = PROCESS_INFORMATION();
+        return;
+    }
+    EnableLaunchControls(FALSE);
+    g_bLaunchTopmostDone = FALSE;
+    m_nTimer = SetTimer(ID_LAUNCH_WATCH, kWatchPeriodMs);
+}
+
+void CChannelSetupDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != m_nTimer || m_nTimer == 0)
+        return;
+    BOOL bFound = FALSE;
+    ::EnumWindows(FindLaunchedWindow, reinterpret_cast<LPARAM>(&bFound));
+    if (bFound)
+        return;
+    // The program has no window left (or none yet): the dialog is the user's again.
+    KillTimer(m_nTimer);
+    m_nTimer = 0;
+    g_bLaunchTopmostDone = FALSE;
+    ForgetLaunchedProgram();
+    EnableLaunchControls(TRUE);
+}
+
+void CChannelSetupDlg::EnableLaunchControls(BOOL bEnable)
+{
+    for (int nId : {IDOK, IDCANCEL, (int)IDC_DETAIL_SETTINGS})
+        ::EnableWindow(GetDlgItem(nId), bEnable);
+    ::EnableMenuItem(GetSystemMenu(FALSE), SC_CLOSE, MF_BYCOMMAND | (bEnable ? MF_ENABLED : MF_GRAYED));
+}
+
+void CChannelSetupDlg::ForgetLaunchedProgram()
+{
+    if (m_procInfo.hProcess)
+        ::CloseHandle(m_procInfo.hProcess);
+    if (m_procInfo.hThread)
+        ::CloseHandle(m_procInfo.hThread);
+    m_procInfo = PROCESS_INFORMATION();
 }

@@ -18,7 +18,11 @@ enum {
     IDC_UHF_TOWER = 1078,
     ID_MAP_CLOSED = 103,    // posted by the map frame; lParam 1 when a tower was confirmed
     ID_MAKE_TOPMOST = 2001, // posted to itself at the end of OnInitDialog
+    ID_LAUNCH_WATCH = 134,  // timer watching the screen-settings program's windows
 };
+
+// The screen-settings program's first window has been made topmost in this watch.
+extern BOOL g_bLaunchTopmostDone;
 
 class CChannelSetupDlg : public CDialog {
 public:
@@ -31,9 +35,24 @@ public:
     PROCESS_INFORMATION m_procInfo;     // the started screen-settings program
     UINT_PTR m_nTimer;                  // its watch timer, 0 when none
 
-    // The channel table as the platform-neutral code handles it, and back.
-    ChannelTable GetChannelTable() const;
-    void SetChannelTable(const ChannelTable &table);
+    // The channel table as the platform-neutral code handles it, and back
+    // (defined here: the table code runs without the dialog's handlers).
+    ChannelTable GetChannelTable() const
+    {
+        ChannelTable table;
+        for (int i = 0; i < kSlotCount; ++i) {
+            table.astrStation[i] = (const char *)m_astrStation[i];
+            table.anChannel[i] = m_anChannel[i];
+        }
+        return table;
+    }
+    void SetChannelTable(const ChannelTable &table)
+    {
+        for (int i = 0; i < kSlotCount; ++i) {
+            m_astrStation[i] = table.astrStation[i].c_str();
+            m_anChannel[i] = table.anChannel[i];
+        }
+    }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -41,6 +60,12 @@ protected:
     BOOL OnInitDialog() override;
 
     void OnChangeTower(UINT nID);
+    void OnDetailSettings();
+    void OnTimer(UINT_PTR nIDEvent);
+    // Gives back (or takes away) OK, Cancel, the settings button and the Close item.
+    void EnableLaunchControls(BOOL bEnable);
+    // Closes the started program's handles and clears m_procInfo.
+    void ForgetLaunchedProgram();
     void OnDeleteVhf();
     void OnDeleteUhf();
     LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);

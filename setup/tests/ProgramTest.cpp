@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "WindowDriver.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace dictfixture;
@@ -24,12 +25,29 @@ protected:
     {
         m_strDir = testfiles::FreshFolder(kFolder);
         ASSERT_TRUE(CopyFileA((TestProgramDir() + "MAPTUNE.exe").c_str(), (m_strDir + "MAPTUNE.exe").c_str(), FALSE));
+        // On the map view centred on tile (10, 10): 東京タワー at client (240, 180),
+        // スカイツリー 16 pixels east of it, 千葉 one tile further east; 八王子
+        // at (230, 176), 横浜 at (260, 188). Home (K7MAP.INI) is at 東京タワー.
         WriteFile(m_strDir + "VMAP2CH.DIC",
                   Dictionary({{10, 10, {Tower{Ansi("東京タワー"), 800, 750, {{Ansi("ＮＨＫ総合"), 1, 50000},
-                                                                             {Ansi("日本テレビ"), 4, 50000}}}}}}));
+                                                                             {Ansi("日本テレビ"), 4, 50000}}},
+                                        Tower{Ansi("スカイツリー"), 960, 750, {{Ansi("ＴＢＳ"), 6, 50000}}}}},
+                              {11, 10, {Tower{Ansi("千葉"), 800, 750, {{Ansi("千葉テレビ"), 3, 50000}}}}}}));
         WriteFile(m_strDir + "UMAP2CH.DIC",
                   Dictionary({{10, 10, {Tower{Ansi("八王子"), 700, 700, {{Ansi("ＮＨＫ総合"), 27, 300},
-                                                                          {Ansi("ｔｖｋ"), 42, 300}}}}}}));
+                                                                          {Ansi("ｔｖｋ"), 42, 300}}},
+                                        Tower{Ansi("横浜"), 1000, 850, {{Ansi("ｔｖｋ"), 42, 300}}}}}}));
+        WriteFile(m_strDir + "TVMAP.JPN", EmptyMapFile());
+    }
+
+    // A map file with its colour header and no tile images.
+    static std::string EmptyMapFile()
+    {
+        std::string file(4096 + 1064, '\0');
+        file[4096] = 40;      // biSize
+        file[4096 + 12] = 1;  // biPlanes
+        file[4096 + 14] = 8;  // biBitCount
+        return file;
     }
 
     // Starts the program and waits for its dialog.
@@ -251,5 +269,312 @@ INSTANTIATE_TEST_SUITE_P(Ways, FilesUnchanged, ::testing::Values(
                       PostMessageA(hDlg, WM_DISPLAYCHANGE, 16, MAKELPARAM(800, 600));
                   }}),
     [](const ::testing::TestParamInfo<UnchangedCase> &info) { return std::string(info.param.pszName); });
+
+// The map frame as a user drives it: the change button, a click on the
+// overview, a click on the map, the tower list and the frame's buttons.
+namespace mapflow {
+
+// Client points of the frame (pane buttons) and of its two map windows.
+const POINT kOverviewTile10 = {157, 118};  // opens the map on tile (10, 10)
+const POINT kTokyoTower = {240, 180};      // on the map view, on 東京タワー
+const POINT kYokohama = {260, 188};
+const POINT kConfirm = {530, 330}, kCancel = {530, 350}, kArrowRight = {567, 268};
+POINT Row(int n) { return {530, 26 + 18 * n}; }
+
+struct Flow {
+    HWND hDlg;
+    HWND hFrame;
+    DWORD dwProcessId;
+};
+
+void Click(const Flow &f, POINT pt) { ASSERT_TRUE(ClickAt(f.hFrame, pt.x, pt.y)); }
+void ClickMap(const Flow &f, POINT pt) { ASSERT_TRUE(ClickAt(GetDlgItem(f.hFrame, 2), pt.x, pt.y)); }
+void PickArea(const Flow &f)
+{
+    ASSERT_TRUE(ClickAt(GetDlgItem(f.hFrame, 1), kOverviewTile10.x, kOverviewTile10.y));
+    const DWORD dwStart = GetTickCount();
+    while (!GetDlgItem(f.hFrame, 2) && GetTickCount() - dwStart < 5000)
+        Sleep(20);
+    ASSERT_NE(GetDlgItem(f.hFrame, 2), nullptr) << "no map view after the overview click";
+    EXPECT_EQ(GetDlgItem(f.hFrame, 1), nullptr);
+}
+void PickTokyo(const Flow &f)
+{
+    PickArea(f);
+    ClickMap(f, kTokyoTower);
+}
+
+struct FlowCase {
+    const char *pszName;
+    int nChangeButton;
+    void (*pfnSteps)(const Flow &f);
+    bool bFrameCloses;      // by the steps themselves
+    const char *pszVhf;     // the dialog's towers afterwards (UTF-8)
+    const char *pszUhf;
+    bool bWritten;          // OK then writes ZEBTV.INI
+};
+
+const FlowCase kFlows[] = {
+    {"ConfirmAtOnceTakesTheBestTower", 1063, [](const Flow &f) { PickTokyo(f); Click(f, kConfirm); },
+     true, "東京タワー", "八王子", true},
+    {"PickedRowIsConfirmed", 1063, [](const Flow &f) { PickTokyo(f); Click(f, Row(1)); Click(f, kConfirm); },
+     true, "スカイツリー", "八王子", true},
+    {"GreyRowBelowTheListChangesNothing", 1063,
+     [](const Flow &f) { PickTokyo(f); Click(f, Row(1)); Click(f, Row(5)); Click(f, kConfirm); },
+     true, "スカイツリー", "八王子", true},
+    {"UhfFrameSetsOnlyTheUhfTower", 1064,
+     [](const Flow &f) { PickArea(f); ClickMap(f, kYokohama); Click(f, kConfirm); },
+     true, "東京タワー", "横浜", true},
+    {"ConfirmAfterAScrollBeepsAndKeepsTheFrame", 1063,
+     [](const Flow &f) {
+         PickTokyo(f);
+         Click(f, kArrowRight);
+         Sleep(300);  // the arrow posts its key to the frame: let the scroll happen first
+         Click(f, kConfirm);  // the scroll emptied the list: a beep, the frame stays
+         Sleep(300);
+         ASSERT_TRUE(IsWindow(f.hFrame));
+         EXPECT_FALSE(IsWindowEnabled(f.hDlg));
+         ClickMap(f, kTokyoTower);  // the view now centres on tile (11, 10): 千葉
+         Click(f, kConfirm);
+     },
+     true, "千葉", "八王子", true},
+    {"CancelOnTheOverview", 1063, [](const Flow &f) { Click(f, kCancel); }, true, "東京タワー", "八王子", false},
+    {"CancelAfterASelection", 1063, [](const Flow &f) { PickTokyo(f); Click(f, Row(1)); Click(f, kCancel); },
+     true, "東京タワー", "八王子", false},
+    {"CloseBoxAfterASelection", 1063,
+     [](const Flow &f) {
+         PickTokyo(f);
+         Click(f, Row(1));
+         ASSERT_TRUE(PostMessageA(f.hFrame, WM_SYSCOMMAND, SC_CLOSE, 0));
+     },
+     true, "東京タワー", "八王子", false},
+};
+
+} // namespace mapflow
+
+class MapFlow : public ProgramTest, public ::testing::WithParamInterface<mapflow::FlowCase> {};
+
+TEST_P(MapFlow, LeavesTheTowersAndTheFile)
+{
+    const mapflow::FlowCase &c = GetParam();
+    WriteStoredTowers();
+    const std::string strIni = Ini();
+    std::unique_ptr<ChildProcess> process;
+    HWND hDlg = Start(process);
+    ASSERT_NE(hDlg, nullptr);
+    ASSERT_TRUE(PressDialogButton(hDlg, c.nChangeButton));
+    HWND hFrame = WaitForTopLevelWindow(process->Id(), "K7MAPTUNE", "K7TVMAP", 10000);
+    ASSERT_NE(hFrame, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hFrame));
+    EXPECT_FALSE(IsWindowEnabled(hDlg));
+    EXPECT_EQ(GetWindow(hFrame, GW_OWNER), hDlg);
+    RECT rc;
+    GetClientRect(hFrame, &rc);
+    EXPECT_EQ(rc.right, 583);
+    EXPECT_EQ(rc.bottom, 394);
+    const DWORD dwStyle = (DWORD)GetWindowLongA(hFrame, GWL_STYLE);
+    EXPECT_EQ(dwStyle & (WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+              (DWORD)(WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN));
+    HWND hOverview = GetDlgItem(hFrame, 1);
+    ASSERT_NE(hOverview, nullptr);
+    GetWindowRect(hOverview, &rc);
+    MapWindowPoints(nullptr, hFrame, (POINT *)&rc, 2);
+    EXPECT_EQ(rc.left, 2);
+    EXPECT_EQ(rc.top, 2);
+    EXPECT_EQ(rc.right, 482);
+    EXPECT_EQ(rc.bottom, 362);
+
+    c.pfnSteps({hDlg, hFrame, process->Id()});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForWindowGone(hFrame, 5000));
+    const DWORD dwStart = GetTickCount();
+    while (!IsWindowEnabled(hDlg) && GetTickCount() - dwStart < 5000)
+        Sleep(20);
+    EXPECT_TRUE(IsWindowEnabled(hDlg));
+    EXPECT_EQ(ControlText(hDlg, 1077), Ansi(c.pszVhf));
+    EXPECT_EQ(ControlText(hDlg, 1078), Ansi(c.pszUhf));
+    PressAndWaitForEnd(hDlg, IDOK, *process);
+    if (!c.bWritten) {
+        EXPECT_EQ(Ini(), strIni);
+        return;
+    }
+    EXPECT_EQ(Key("VHFTOWER"), Ansi(c.pszVhf));
+    EXPECT_EQ(Key("UHFTOWER"), Ansi(c.pszUhf));
+    EXPECT_EQ(Key("Channel6"), c.pszVhf == std::string("スカイツリー") ? "6," + Ansi("ＴＢＳ") : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MapFlow, ::testing::ValuesIn(mapflow::kFlows),
+                         [](const ::testing::TestParamInfo<mapflow::FlowCase> &info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST_F(ProgramTest, DisplayChangeWhileTheFrameIsOpenEndsWithoutSaving)
+{
+    WriteStoredTowers();
+    const std::string strIni = Ini();
+    std::unique_ptr<ChildProcess> process;
+    HWND hDlg = Start(process);
+    ASSERT_NE(hDlg, nullptr);
+    ASSERT_TRUE(PressDialogButton(hDlg, 1063));
+    HWND hFrame = WaitForTopLevelWindow(process->Id(), "K7MAPTUNE", "K7TVMAP", 10000);
+    ASSERT_NE(hFrame, nullptr);
+    mapflow::PickTokyo({hDlg, hFrame, process->Id()});
+    mapflow::Click({hDlg, hFrame, process->Id()}, mapflow::Row(1));
+    PostMessageA(hDlg, WM_DISPLAYCHANGE, 16, MAKELPARAM(800, 600));
+    ASSERT_TRUE(process->Wait(10000));
+    EXPECT_EQ(process->ExitCode(), 0u);
+    EXPECT_EQ(Ini(), strIni);
+}
+
+// The screen-settings launcher, against the stand-in ZEBOVC.EXE.
+namespace launch {
+
+// A window of the process with the class and caption other than hExcept.
+HWND FindOther(DWORD dwProcessId, const char *pszClass, const std::string &strCaption, HWND hExcept)
+{
+    struct Request {
+        DWORD dwProcessId;
+        const char *pszClass;
+        const std::string *pCaption;
+        HWND hExcept, hFound;
+    } request = {dwProcessId, pszClass, &strCaption, hExcept, nullptr};
+    EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            Request *p = reinterpret_cast<Request *>(lParam);
+            DWORD dwProcessId = 0;
+            GetWindowThreadProcessId(hWnd, &dwProcessId);
+            char szClass[64] = {};
+            GetClassNameA(hWnd, szClass, sizeof szClass);
+            if (hWnd == p->hExcept || dwProcessId != p->dwProcessId || lstrcmpA(szClass, p->pszClass) != 0 ||
+                WindowText(hWnd) != *p->pCaption)
+                return TRUE;
+            p->hFound = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&request));
+    return request.hFound;
+}
+
+template <class Condition>
+bool WaitUntil(Condition condition, DWORD dwTimeoutMs)
+{
+    const DWORD dwStart = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - dwStart >= dwTimeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+bool Topmost(HWND hWnd) { return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+// OK, Cancel and the settings button, as enabled (true) or not.
+std::vector<bool> LaunchControls(HWND hDlg)
+{
+    std::vector<bool> states;
+    for (int nId : {IDOK, IDCANCEL, 3})
+        states.push_back(IsWindowEnabled(GetDlgItem(hDlg, nId)) != FALSE);
+    return states;
+}
+const std::vector<bool> kAllEnabled = {true, true, true}, kAllDisabled = {false, false, false};
+
+HWND StandInWindow(int n)
+{
+    return FindTopLevelWindow(0, "ZebOvcStandIn", ("ZEBOVC " + std::to_string(n)).c_str());
+}
+
+} // namespace launch
+
+class Launcher : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(CopyFileA((TestProgramDir() + "ZEBOVC.EXE").c_str(), (m_strDir + "ZEBOVC.EXE").c_str(), FALSE));
+    }
+    std::string Log() const { return ReadFile(m_strDir + "ZEBOVC.LOG"); }
+};
+
+TEST_F(ProgramTest, LauncherWithoutTheProgramShowsTheBox)
+{
+    std::unique_ptr<ChildProcess> process;
+    HWND hDlg = Start(process);
+    ASSERT_NE(hDlg, nullptr);
+    PostMessageA(hDlg, WM_COMMAND, 3, 0);
+    HWND hBox = nullptr;
+    ASSERT_TRUE(launch::WaitUntil(
+        [&] { return (hBox = launch::FindOther(process->Id(), "#32770", Caption(), hDlg)) != nullptr; }, 10000));
+    const std::vector<std::string> texts = StaticTexts(hBox);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Ansi("「画面設定」は起動されませんでした。")), texts.end());
+    EXPECT_EQ(GetWindow(hBox, GW_OWNER), hDlg);
+    // The box has one button, OK.
+    EXPECT_NE(GetDlgItem(hBox, IDOK), nullptr);
+    EXPECT_EQ(GetDlgItem(hBox, IDCANCEL), nullptr);
+    ASSERT_TRUE(PressDialogButton(hBox, IDOK));
+    ASSERT_TRUE(WaitForWindowGone(hBox, 5000));
+    EXPECT_EQ(launch::LaunchControls(hDlg), (std::vector<bool>{true, true, false}));
+    PressAndWaitForEnd(hDlg, IDCANCEL, *process);
+}
+
+TEST_F(Launcher, WindowThatComesLateEndsTheWatchAtOnce)
+{
+    WriteFile(m_strDir + "ZEBOVC.INI", "[ZEBOVC]\r\nDelayMs=2500\r\n");
+    std::unique_ptr<ChildProcess> process;
+    HWND hDlg = Start(process);
+    ASSERT_NE(hDlg, nullptr);
+    PostMessageA(hDlg, WM_COMMAND, 3, 0);
+    ASSERT_TRUE(launch::WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllDisabled; }, 5000));
+    // The first watch step finds no window and gives the controls back.
+    ASSERT_TRUE(launch::WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllEnabled; }, 2000));
+    EXPECT_EQ(launch::StandInWindow(1), nullptr);
+    HWND hLate = nullptr;
+    ASSERT_TRUE(launch::WaitUntil([&] { return (hLate = launch::StandInWindow(1)) != nullptr; }, 10000));
+    Sleep(1000);
+    EXPECT_FALSE(launch::Topmost(hLate));
+    EXPECT_EQ(launch::LaunchControls(hDlg), launch::kAllEnabled);
+    PostMessageA(hLate, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitForWindowGone(hLate, 5000));
+    EXPECT_EQ(Log(), "/overlayonly\n");
+    PressAndWaitForEnd(hDlg, IDCANCEL, *process);
+}
+
+TEST_F(Launcher, TwoWindowsOneTopmostUntilBothCloseThenItStartsAgain)
+{
+    WriteFile(m_strDir + "ZEBOVC.INI", "[ZEBOVC]\r\nWindows=2\r\n");
+    std::unique_ptr<ChildProcess> process;
+    HWND hDlg = Start(process);
+    ASSERT_NE(hDlg, nullptr);
+    auto topmostCount = [] {
+        return (int)launch::Topmost(launch::StandInWindow(1)) + (int)launch::Topmost(launch::StandInWindow(2));
+    };
+    // Started first by the command, then again by the button it enabled.
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        SCOPED_TRACE(nRun);
+        if (nRun == 0)
+            PostMessageA(hDlg, WM_COMMAND, 3, 0);
+        else
+            ASSERT_TRUE(PressDialogButton(hDlg, 3));
+        ASSERT_TRUE(launch::WaitUntil([] { return launch::StandInWindow(1) && launch::StandInWindow(2); }, 10000));
+        ASSERT_TRUE(launch::WaitUntil([&] { return topmostCount() == 1; }, 5000));
+        EXPECT_EQ(launch::LaunchControls(hDlg), launch::kAllDisabled);
+        HWND hTop = launch::Topmost(launch::StandInWindow(1)) ? launch::StandInWindow(1) : launch::StandInWindow(2);
+        HWND hOther = hTop == launch::StandInWindow(1) ? launch::StandInWindow(2) : launch::StandInWindow(1);
+        PostMessageA(hTop, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitForWindowGone(hTop, 5000));
+        // Further watch steps find the other window: still watching, and it
+        // is not made topmost a second time.
+        Sleep(1600);
+        EXPECT_FALSE(launch::Topmost(hOther));
+        EXPECT_EQ(launch::LaunchControls(hDlg), launch::kAllDisabled);
+        PostMessageA(hOther, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitForWindowGone(hOther, 5000));
+        ASSERT_TRUE(launch::WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllEnabled; }, 3000));
+    }
+    EXPECT_EQ(Log(), "/overlayonly\n/overlayonly\n");
+    PressAndWaitForEnd(hDlg, IDCANCEL, *process);
+}
 
 } // namespace

@@ -85,6 +85,12 @@ bool PressDialogButton(HWND hDialog, int nButtonId)
     return PostMessageA(hButton, BM_CLICK, 0, 0) != FALSE;
 }
 
+bool ClickAt(HWND hWnd, int x, int y)
+{
+    const LPARAM lPoint = MAKELPARAM(x, y);
+    return PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lPoint) && PostMessageA(hWnd, WM_LBUTTONUP, 0, lPoint);
+}
+
 bool WaitForWindowGone(HWND hWnd, DWORD dwTimeoutMs)
 {
     const DWORD dwStart = GetTickCount();

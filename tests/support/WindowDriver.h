@@ -23,6 +23,10 @@ std::vector<std::string> StaticTexts(HWND hWnd);
 // Presses the dialog button with the given id, as a click would.
 bool PressDialogButton(HWND hDialog, int nButtonId);
 
+// A left click at client point (x, y) of the window: the button press and
+// release a user's click produces, posted.
+bool ClickAt(HWND hWnd, int x, int y);
+
 // Waits until the window is gone.
 bool WaitForWindowGone(HWND hWnd, DWORD dwTimeoutMs);
 

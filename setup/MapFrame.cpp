@@ -1,0 +1,362 @@
+#include "MapFrame.h"
+#include "AppState.h"
+#include "ChannelSetupDlg.h"
+#include "DibDraw.h"
+#include <cstdlib>
+
+CPane *g_pWidePane = nullptr;
+CPane *g_pAreaPane = nullptr;
+CPicture *g_pRowPicture = nullptr;
+// "ＭＳ ゴシック"
+const char g_szMapFont[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+
+namespace {
+
+// "ＴＶ中継塔名", the heading of the tower list.
+const char kListTitle[] = "\x82\x73\x82\x75\x92\x86\x8C\x70\x93\x83\x96\xBC";
+const char kTitle[] = "K7TVMAP";
+const DWORD kFrameStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+const COLORREF kRowGrey = RGB(192, 192, 192);
+const COLORREF kSelectedOutline = RGB(0, 255, 0);
+// Names longer than this many bytes get a smaller cell to fit the row.
+const int kLongName = 14;
+
+CMapFrame *FrameOf(CPane *pPane)
+{
+    return static_cast<CMapFrame *>(pPane->GetPaneWindow());
+}
+
+void RaisedPanel(CDC *pDC, RECT rc)
+{
+    ::DrawEdge(*pDC, &rc, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
+}
+
+int DrawFrameBackground(CPane *, CDC *pDC, RECT rc)
+{
+    pDC->FillSolidRect(rc, RGB(0, 0, 0));
+    // A thin raised border along the top and the left of the map area.
+    RECT rcTop = {-10, -10, 483, 1}, rcLeft = {-10, 1, 1, 363};
+    ::DrawEdge(*pDC, &rcTop, BDR_RAISEDINNER, BF_BOTTOM);
+    ::DrawEdge(*pDC, &rcLeft, BDR_RAISEDINNER, BF_RIGHT);
+    return 0;
+}
+
+int DrawRaisedPanel(CPane *, CDC *pDC, RECT rc)
+{
+    RaisedPanel(pDC, rc);
+    return 0;
+}
+
+int DrawPromptBar(CPane *, CDC *pDC, RECT rc)
+{
+    RaisedPanel(pDC, rc);
+    if (!g_pszPrompt)
+        return 0;
+    // White text with a black shadow below right.
+    DrawLabelText(*pDC, RGB(0, 0, 0), g_szMapFont, 12, 0, g_pszPrompt, &rc, DT_CENTER);
+    ::OffsetRect(&rc, -1, -1);
+    DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, 12, 0, g_pszPrompt, &rc, DT_CENTER);
+    return 0;
+}
+
+int DrawListHeader(CPane *, CDC *pDC, RECT rc)
+{
+    RaisedPanel(pDC, rc);
+    RECT rcTitle = {rc.left + 3, rc.top + 1, rc.right - 3, rc.top + 15};
+    ::OffsetRect(&rcTitle, 1, 2);
+    // Black text with a white shadow to the right.
+    DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, 12, 0, kListTitle, &rcTitle, DT_LEFT);
+    ::OffsetRect(&rcTitle, -1, 0);
+    DrawLabelText(*pDC, RGB(0, 0, 0), g_szMapFont, 12, 0, kListTitle, &rcTitle, DT_LEFT);
+    return 0;
+}
+
+int DrawTowerRow(CPane *pPane, CDC *pDC, RECT rc)
+{
+    pDC->FillSolidRect(rc, kRowGrey);
+    CMapFrame *pFrame = FrameOf(pPane);
+    const int nRow = std::atoi(pPane->m_strName);
+    if (!pFrame || nRow >= pFrame->CandidateCount())
+        return 0;
+    if (nRow == pFrame->m_pMapWnd->GetSelected()) {
+        HBRUSH hGreen = ::CreateSolidBrush(kSelectedOutline);
+        ::FrameRect(*pDC, &rc, hGreen);
+        ::DeleteObject(hGreen);
+    }
+    ::InflateRect(&rc, -1, -1);
+    if (g_pRowPicture)
+        g_pRowPicture->Draw(pDC, rc.left, rc.top);
+    const char *pszName = pFrame->m_pMapWnd->GetCandidateName(nRow);
+    DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, lstrlenA(pszName) > kLongName ? -11 : -12, 0, pszName, &rc,
+                  DT_LEFT);
+    return 0;
+}
+
+int ClickTowerRow(CPane *pPane, UINT, int, int)
+{
+    if (CMapFrame *pFrame = FrameOf(pPane))
+        pFrame->PickRow(std::atoi(pPane->m_strName));
+    return 0;
+}
+
+int ClickConfirm(CPane *pPane, UINT, int, int)
+{
+    if (CMapFrame *pFrame = FrameOf(pPane))
+        pFrame->Confirm();
+    return 0;
+}
+
+int ClickCancelTowerPick(CPane *pPane, UINT, int, int)
+{
+    if (CMapFrame *pFrame = FrameOf(pPane))
+        pFrame->Cancel();
+    return 0;
+}
+
+int ClickCancelAreaPick(CPane *pPane, UINT, int, int)
+{
+    if (CMapFrame *pFrame = FrameOf(pPane))
+        pFrame->PostMessage(WM_CLOSE);
+    return 0;
+}
+
+template <UINT nKey>
+int ClickArrow(CPane *pPane, UINT, int, int)
+{
+    if (CMapFrame *pFrame = FrameOf(pPane))
+        pFrame->PostMessage(WM_KEYDOWN, nKey, 0);
+    return 0;
+}
+
+CPane *AddPane(CPane *pParent, CPane *pPane, PaneDrawProc pfnDraw, PaneClickProc pfnClick)
+{
+    pPane->m_pfnDraw = pfnDraw;
+    pPane->m_pfnClick = pfnClick;
+    if (pParent)
+        pParent->AddChild(pPane);
+    return pPane;
+}
+
+CPane *AddButton(CPane *pParent, const char *pszName, int x, int y, const char *pszFace, PaneClickProc pfnClick)
+{
+    CButtonPane *pButton = new CButtonPane(pszName, x, y, nullptr, nullptr, pszFace);
+    pButton->m_wFlags |= PBF_3D;
+    return AddPane(pParent, pButton, nullptr, pfnClick);
+}
+
+} // namespace
+
+CPane *BuildMapFrameTree()
+{
+    g_pRowPicture = CPicture::Find("MADO");
+    CPane *pRoot = AddPane(nullptr, new CPane("MAPFRAME", CRect(0, 0, 583, 394)), DrawFrameBackground, nullptr);
+    AddPane(pRoot, new CPane("LEFT", CRect(-1, 363, 482, 395)), DrawPromptBar, nullptr);
+    AddPane(pRoot, new CPane("LEFT", CRect(483, 363, 584, 395)), DrawRaisedPanel, nullptr);
+
+    g_pWidePane = AddPane(pRoot, new CPane("WIDE", CRect(483, -1, 584, 362)), nullptr, nullptr);
+    AddPane(g_pWidePane, new CPane("", CRect(0, 0, 101, 341)), DrawRaisedPanel, nullptr);
+    AddButton(g_pWidePane, "CANCEL", 0, 342, "MAPCAN", ClickCancelAreaPick);
+
+    // Built whole now, shown in place of "WIDE" after the area pick.
+    g_pAreaPane = AddPane(nullptr, new CPane("AREA", CRect(483, -1, 584, 361)), nullptr, nullptr);
+    AddPane(g_pAreaPane, new CPane("", CRect(0, 0, 101, 217)), DrawListHeader, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        const char szName[2] = {(char)('0' + i), '\0'};
+        CButtonPane *pRow = new CButtonPane(szName, 2, 18 + 18 * i, nullptr, nullptr, nullptr);
+        pRow->m_rect = CRect(2, 18 + 18 * i, 97, 36 + 18 * i);
+        pRow->m_wFlags |= PBF_ACTONPRESS;
+        AddPane(g_pAreaPane, pRow, DrawTowerRow, ClickTowerRow);
+    }
+    CPane *pMove = AddPane(g_pAreaPane, new CPicPane("MOVE", 0, 218, "MAPMOVE"), nullptr, nullptr);
+    AddButton(pMove, "", 35, 0, "CLUP", ClickArrow<VK_UP>);
+    AddButton(pMove, "", 0, 35, "CLLEFT", ClickArrow<VK_LEFT>);
+    AddButton(pMove, "", 68, 35, "CLRIGHT", ClickArrow<VK_RIGHT>);
+    AddButton(pMove, "", 35, 68, "CLDOWN", ClickArrow<VK_DOWN>);
+    AddButton(g_pAreaPane, "", 0, 320, "MAPOK", ClickConfirm);
+    AddButton(g_pAreaPane, "", 0, 342, "MAPCAN", ClickCancelTowerPick);
+    return pRoot;
+}
+
+IMPLEMENT_DYNAMIC(CMapFrame, CPaneWindow)
+
+BEGIN_MESSAGE_MAP(CMapFrame, CPaneWindow)
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
+    ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChanged)
+    ON_MESSAGE(WM_QUERYNEWPALETTE, OnQueryNewPalette)
+END_MESSAGE_MAP()
+
+CMapFrame::CMapFrame(CWnd *pOwner) : CPaneWindow(BuildMapFrameTree, kTitle, kFrameStyle, 0, 0, pOwner)
+{
+    g_pszPrompt = g_szHomePrompt;
+    m_pOwner = pOwner;
+    CentreOverOwner();
+    m_pbmiHeader = LoadMapColourHeader();
+    if (m_pbmiHeader)
+        m_hPalette = CreateDibPalette(m_pbmiHeader);
+    m_pWideWnd = new CWideWnd(this, 1);
+    if (m_pOwner)
+        m_pOwner->EnableWindow(FALSE);
+    ShowWindow(SW_SHOW);
+}
+
+CMapFrame::~CMapFrame()
+{
+    delete g_pRowPicture;
+    g_pRowPicture = nullptr;
+    // The child windows normally went with the frame's window and told us so.
+    if (m_pMapWnd) {
+        if (IsLiveWindow(m_pMapWnd))
+            m_pMapWnd->DestroyWindow();
+        else
+            delete m_pMapWnd;
+        m_pMapWnd = nullptr;
+    }
+    if (m_pWideWnd) {
+        if (IsLiveWindow(m_pWideWnd))
+            m_pWideWnd->DestroyWindow();
+        else
+            delete m_pWideWnd;
+        m_pWideWnd = nullptr;
+    }
+    // The column outside the tree is ours; the other goes with the tree.
+    for (CPane **ppColumn : {&g_pAreaPane, &g_pWidePane}) {
+        if (*ppColumn && !(*ppColumn)->GetPaneWindow())
+            delete *ppColumn;
+        *ppColumn = nullptr;
+    }
+    if (m_pbmiHeader)
+        ::GlobalFree(m_pbmiHeader);
+    if (m_hPalette)
+        ::DeleteObject(m_hPalette);
+    if (IsLiveWindow(m_pOwner)) {
+        m_pOwner->EnableWindow(TRUE);
+        m_pOwner->Invalidate(TRUE);
+        ::SetActiveWindow(m_pOwner->m_hWnd);
+    }
+    CPicture::DeleteAll();
+}
+
+void CMapFrame::CentreOverOwner()
+{
+    if (!m_hWnd)
+        return;
+    CRect rcFrame, rcOwner, rcWork;
+    GetWindowRect(&rcFrame);
+    if (IsLiveWindow(m_pOwner))
+        m_pOwner->GetWindowRect(&rcOwner);
+    else
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcOwner, 0);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    int x = (rcOwner.left + rcOwner.right - rcFrame.Width()) / 2;
+    int y = (rcOwner.top + rcOwner.bottom - rcFrame.Height()) / 2;
+    // Keep the caption on the screen.
+    x = x + rcFrame.Width() > rcWork.right ? rcWork.right - rcFrame.Width() : x;
+    y = y + rcFrame.Height() > rcWork.bottom ? rcWork.bottom - rcFrame.Height() : y;
+    x = x < rcWork.left ? rcWork.left : x;
+    y = y < rcWork.top ? rcWork.top : y;
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMapFrame::InvalidateTowerList()
+{
+    if (g_pAreaPane)
+        g_pAreaPane->Invalidate(nullptr);
+}
+
+void CMapFrame::OnAreaPicked(int nTileX, int nTileY)
+{
+    if (m_pWideWnd)
+        m_pWideWnd->DestroyWindow();
+    m_pWideWnd = nullptr;
+    m_pMapWnd = new CMapWnd(this, nTileX, nTileY, m_pbmiHeader);
+    g_pWidePane->Detach();
+    m_pRootPane->AddChild(g_pAreaPane);
+    Invalidate(TRUE);
+}
+
+void CMapFrame::PickRow(int nRow)
+{
+    if (!m_pMapWnd || nRow >= m_pMapWnd->GetCandidateCount())
+        return;
+    if (nRow != m_pMapWnd->GetSelected()) {
+        m_pMapWnd->SetSelected(nRow);
+        g_pAreaPane->Invalidate(nullptr);
+        m_pMapWnd->Invalidate(TRUE);
+    }
+    g_pszPrompt = nullptr;
+    Invalidate(TRUE);
+}
+
+void CMapFrame::Confirm()
+{
+    if (!m_pMapWnd)
+        return;
+    const int nCount = m_pMapWnd->GetCandidateCount(), nSelected = m_pMapWnd->GetSelected();
+    if (nCount < 1 || nSelected >= nCount) {
+        ::MessageBeep(MB_OK);
+        return;
+    }
+    (g_nBand == 1 ? g_strCurVhfTower : g_strCurUhfTower) = m_pMapWnd->GetCandidateName(nSelected);
+    m_bResult = TRUE;
+    PostMessage(WM_CLOSE);
+}
+
+void CMapFrame::Cancel()
+{
+    m_bResult = FALSE;
+    PostMessage(WM_CLOSE);
+}
+
+void CMapFrame::OnClose()
+{
+    if (m_pOwner)
+        m_pOwner->PostMessage(WM_COMMAND, ID_MAP_CLOSED, m_bResult);
+    DestroyWindow();
+}
+
+void CMapFrame::OnDestroy()
+{
+    // Palette news for a window that is going away would reach a dead object.
+    MSG msg;
+    while (::PeekMessageA(&msg, m_hWnd, WM_PALETTECHANGED, WM_PALETTECHANGED, PM_REMOVE)) {
+    }
+    DefWindowProc(WM_DESTROY, 0, 0);
+}
+
+void CMapFrame::PostNcDestroy()
+{
+    g_pMapFrame = nullptr;
+    CPaneWindow::PostNcDestroy();
+}
+
+LRESULT CMapFrame::OnKeyDown(WPARAM wParam, LPARAM lParam)
+{
+    if (m_pMapWnd)
+        m_pMapWnd->OnKeyDown((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
+    return 0;
+}
+
+LRESULT CMapFrame::OnPaletteChanged(WPARAM wParam, LPARAM)
+{
+    HWND hChanger = (HWND)wParam;
+    if (hChanger == m_hWnd || ::IsChild(m_hWnd, hChanger))
+        return 0;
+    for (int nId = 1; nId <= 2; ++nId)
+        if (HWND hChild = GetDlgItem(nId))
+            ::InvalidateRect(hChild, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT CMapFrame::OnQueryNewPalette(WPARAM wParam, LPARAM lParam)
+{
+    if (m_hPalette) {
+        CClientDC dc(this);
+        HPALETTE hOld = ::SelectPalette(dc, m_hPalette, FALSE);
+        if (::RealizePalette(dc) != 0)
+            Invalidate(TRUE);
+        ::SelectPalette(dc, hOld, FALSE);
+    }
+    return DefWindowProc(WM_QUERYNEWPALETTE, wParam, lParam);
+}

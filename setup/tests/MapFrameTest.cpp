@@ -1,0 +1,204 @@
+// The map frame in the test's own process: its two states, the tower list as
+// it is drawn and pressed, and what it tells its owner when it goes.
+#include "AppState.h"
+#include "DibCanvas.h"
+#include "DictBuilder.h"
+#include "MapFrame.h"
+#include "TestFiles.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace dictfixture;
+
+namespace {
+
+// The owner dialog's stand-in: records the commands it receives.
+class CRecordingOwner : public CWnd {
+public:
+    CRecordingOwner()
+    {
+        CreateEx(0, QfxRegisterWndClass("FrameTestOwner", 0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100),
+                 nullptr, 0);
+    }
+    ~CRecordingOwner() override { ::DestroyWindow(m_hWnd); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND)
+            m_commands.push_back({LOWORD(wParam), lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::pair<int, LPARAM>> m_commands;
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+const COLORREF kGreen = RGB(0, 255, 0), kGrey = RGB(192, 192, 192);
+// Row n of the list in the frame's client area.
+CRect RowRect(int n) { return CRect(485, 17 + 18 * n, 580, 35 + 18 * n); }
+
+class MapFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string strDir = testfiles::FreshFolder("mapframe");
+        lstrcpynA(g_szModuleDir, strDir.c_str(), MAX_PATH);
+        g_nModuleDirLength = lstrlenA(g_szModuleDir);
+        std::string map(4096 + 1064, '\0');
+        map[4096] = 40;
+        map[4096 + 12] = 1;
+        map[4096 + 14] = 8;
+        testfiles::WriteFile(strDir + "TVMAP.JPN", map);
+        // Around client (240, 180) of the view on tile (10, 10): a tower on
+        // the point, one 16 pixels east with a name of 16 bytes.
+        testfiles::WriteFile(strDir + "VMAP2CH.DIC",
+                             Dictionary({{10, 10, {Tower{"NEAR", 800, 750, {{"ST", 1, 1000}}},
+                                                   Tower{"SIXTEEN-BYTES-XX", 960, 750, {{"ST", 2, 1000}}}}}}));
+        g_nBand = 1;
+        g_strCurVhfTower = "old";
+        g_strCurUhfTower = "uhf";
+        m_pFrame = new CMapFrame(&m_owner);
+        g_pMapFrame = m_pFrame;
+    }
+    void TearDown() override
+    {
+        if (g_pMapFrame)
+            g_pMapFrame->DestroyWindow();
+        Pump();
+    }
+    void Paint(DibCanvas &canvas)
+    {
+        CDC dc;
+        dc.Attach(canvas.dc());
+        m_pFrame->m_pRootPane->Paint(&dc, nullptr, 0, 0);
+        dc.Detach();
+    }
+    void ClickFrame(int x, int y)
+    {
+        m_pFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        m_pFrame->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Pump();
+    }
+    void PickAreaAndHome()
+    {
+        ::SendMessageA(m_pFrame->GetDlgItem(1), WM_LBUTTONUP, 0, MAKELPARAM(157, 118));
+        ASSERT_NE(m_pFrame->m_pMapWnd, nullptr);
+        m_pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, 180));
+        Pump();
+    }
+
+    CRecordingOwner m_owner;
+    CMapFrame *m_pFrame = nullptr;
+};
+
+TEST_F(MapFrameTest, AreaPickSwapsTheOverviewAndTheColumn)
+{
+    EXPECT_FALSE(m_owner.IsWindowEnabled());
+    EXPECT_STREQ(m_pFrame->GetRuntimeClass()->m_lpszClassName, "CMapFrame");
+    EXPECT_EQ(g_pszPrompt, g_szHomePrompt);
+    ASSERT_NE(m_pFrame->m_pWideWnd, nullptr);
+    EXPECT_EQ(g_pWidePane->GetPaneWindow(), m_pFrame);
+    EXPECT_EQ(g_pAreaPane->GetPaneWindow(), nullptr);
+    ::SendMessageA(m_pFrame->GetDlgItem(1), WM_LBUTTONUP, 0, MAKELPARAM(157, 118));
+    EXPECT_EQ(m_pFrame->m_pWideWnd, nullptr);
+    EXPECT_EQ(m_pFrame->GetDlgItem(1), nullptr);
+    ASSERT_NE(m_pFrame->m_pMapWnd, nullptr);
+    EXPECT_EQ(m_pFrame->m_pMapWnd->m_nTileX, 10);
+    EXPECT_EQ(m_pFrame->m_pMapWnd->m_nTileY, 10);
+    EXPECT_EQ(g_pWidePane->GetPaneWindow(), nullptr);
+    EXPECT_EQ(g_pAreaPane->GetPaneWindow(), m_pFrame);
+    // "AREA" is the root's last child.
+    CPane *pLast = m_pFrame->m_pRootPane->m_pFirstChild;
+    while (pLast->m_pNextSibling)
+        pLast = pLast->m_pNextSibling;
+    EXPECT_EQ(pLast, g_pAreaPane);
+}
+
+TEST_F(MapFrameTest, TowerListShowsTheCandidatesAndOutlinesTheSelection)
+{
+    PickAreaAndHome();
+    ASSERT_EQ(m_pFrame->CandidateCount(), 2);
+    EXPECT_EQ(g_pszPrompt, g_szTowerPrompt);
+    DibCanvas canvas(583, 394);
+    Paint(canvas);
+    // Row 0 is selected: a green outline; row 1 has none; the others are plain grey.
+    const CRect rc0 = RowRect(0), rc1 = RowRect(1), rc2 = RowRect(2);
+    EXPECT_EQ(canvas.Count(rc0, kGreen), 2 * (rc0.Width() + rc0.Height()) - 4);
+    EXPECT_EQ(canvas.Count(rc1, kGreen), 0);
+    EXPECT_EQ(canvas.Count(rc2, kGrey), rc2.Width() * rc2.Height());
+    // Inside the outline the row's picture and its white name.
+    EXPECT_LT(canvas.Count(CRect(rc1.left + 1, rc1.top + 1, rc1.right - 1, rc1.bottom - 1), kGrey),
+              (rc1.Width() - 2) * (rc1.Height() - 2) / 2);
+    EXPECT_GT(canvas.Count(rc1, RGB(255, 255, 255)), 10);
+
+    // Pressing row 1 selects it and clears the prompt.
+    ClickFrame(530, rc1.top + 9);
+    EXPECT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 1);
+    EXPECT_EQ(g_pszPrompt, nullptr);
+    Paint(canvas);
+    EXPECT_EQ(canvas.Count(rc0, kGreen), 0);
+    EXPECT_EQ(canvas.Count(rc1, kGreen), 2 * (rc1.Width() + rc1.Height()) - 4);
+}
+
+TEST_F(MapFrameTest, RowPressesBeyondTheListOrOnTheSelectionKeepIt)
+{
+    PickAreaAndHome();
+    ClickFrame(530, RowRect(5).top + 9);  // a grey row: nothing at all
+    EXPECT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 0);
+    EXPECT_EQ(g_pszPrompt, g_szTowerPrompt);
+    ClickFrame(530, RowRect(0).top + 9);  // the selected row: only the prompt goes
+    EXPECT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 0);
+    EXPECT_EQ(g_pszPrompt, nullptr);
+}
+
+TEST_F(MapFrameTest, ConfirmSetsTheBandsTowerAndTellsTheOwnerOnClosing)
+{
+    PickAreaAndHome();
+    ClickFrame(530, RowRect(1).top + 9);
+    ClickFrame(530, 330);  // "MAPOK"
+    EXPECT_EQ(g_pMapFrame, nullptr);
+    EXPECT_STREQ(g_strCurVhfTower, "SIXTEEN-BYTES-XX");
+    EXPECT_STREQ(g_strCurUhfTower, "uhf");
+    ASSERT_EQ(m_owner.m_commands.size(), 1u);
+    EXPECT_EQ(m_owner.m_commands[0], (std::pair<int, LPARAM>(103, 1)));
+    EXPECT_TRUE(m_owner.IsWindowEnabled());
+}
+
+TEST_F(MapFrameTest, ArrowPadScrollsAndConfirmThenBeepsAndStays)
+{
+    PickAreaAndHome();
+    ClickFrame(567, 268);  // "CLRIGHT"
+    EXPECT_EQ(m_pFrame->m_pMapWnd->m_nTileX, 11);
+    EXPECT_EQ(m_pFrame->CandidateCount(), 0);
+    EXPECT_EQ(g_pszPrompt, g_szHomePrompt);
+    ClickFrame(530, 330);
+    ASSERT_EQ(g_pMapFrame, m_pFrame);
+    EXPECT_FALSE(m_pFrame->m_bResult);
+    EXPECT_TRUE(m_owner.m_commands.empty());
+    for (const auto &step : {std::make_pair(534, 234), std::make_pair(499, 268), std::make_pair(534, 301)})
+        ClickFrame(step.first, step.second);  // up, left, down
+    EXPECT_EQ(m_pFrame->m_pMapWnd->m_nTileX, 10);
+    EXPECT_EQ(m_pFrame->m_pMapWnd->m_nTileY, 10);
+}
+
+TEST_F(MapFrameTest, DestroyedDirectlyItPostsNothingAndGivesTheOwnerBack)
+{
+    PickAreaAndHome();
+    m_pFrame->DestroyWindow();
+    Pump();
+    EXPECT_EQ(g_pMapFrame, nullptr);
+    EXPECT_EQ(g_pWidePane, nullptr);
+    EXPECT_EQ(g_pAreaPane, nullptr);
+    EXPECT_EQ(g_pFirstPicture, nullptr);
+    EXPECT_TRUE(m_owner.m_commands.empty());
+    EXPECT_TRUE(m_owner.IsWindowEnabled());
+    EXPECT_STREQ(g_strCurVhfTower, "old");
+}
+
+} // namespace
