@@ -35,5 +35,18 @@ wine_prefix_ensure() {
       rm -f "$prefix"/.ready-*
       touch "$prefix/.ready-$driver"
     fi
+    if [ ! -f "$prefix/.fonts-ready" ]; then
+      wine_japanese_fonts >>"$prefix.log" 2>&1 || exit 1
+      "$WINESERVER" -w
+      touch "$prefix/.fonts-ready"
+    fi
   ) 9>"$prefix.lock"
+}
+
+# The Japanese faces the programs ask for, drawn with the IPA Gothic fonts
+# (fonts-ipafont-gothic): the fixed-pitch face and the proportional one.
+wine_japanese_fonts() {
+  local key='HKCU\Software\Wine\Fonts\Replacements'
+  "$WINE" reg add "$key" /v 'ＭＳ ゴシック' /d IPAGothic /f </dev/null &&
+    "$WINE" reg add "$key" /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f </dev/null
 }
