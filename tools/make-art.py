@@ -122,7 +122,7 @@ def pad_frame():
 
 def row_background():
     img = blank(93, 16)
-    sunken(img, 0, 0, 93, 16, W)
+    sunken(img, 0, 0, 93, 16, B)  # white names are written on it
     return img
 
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets everything up, builds every program into dist/ and runs the main job:
-# Drovimax against a demonstration registry whose capture driver class key has
-# lost its child-device entries. With a display the question is yours to
-# answer; without one the run happens under Xvfb, a screenshot of the question
-# goes to out/, and the question is answered No.
+# Sets everything up, builds every program into dist/ and runs MAPTUNE, the
+# channel setup, with the shipped map and tower dictionaries beside it in
+# out/maptune/. With a display the program is yours to use. Without one it
+# runs under Xvfb and walks through the typical setup by itself: change the
+# VHF tower, pick the region on the overview, click near home, confirm; the
+# same for UHF; OK. It saves a screenshot of every step in out/ and prints the
+# channel table it wrote to ZEBTV.INI.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 if [ -z "${QUORLIN_IN_XVFB:-}" ]; then
@@ -12,7 +14,7 @@ if [ -z "${QUORLIN_IN_XVFB:-}" ]; then
   bash tools/build.sh >build/run-build.log 2>&1 || { cat build/run-build.log; exit 1; }
   echo "Built the 32-bit programs into dist/: $(cd dist && echo *)"
   if [ -z "${DISPLAY:-}" ]; then
-    echo "No display: running under Xvfb."
+    echo "No display: running under Xvfb, a scripted walk through the setup."
     QUORLIN_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0"
   fi
 fi
@@ -22,46 +24,74 @@ fi
 bin="$PWD/$(test_build_dir)/bin"
 [ "$TEST_ARCH" = i686 ] && bin="$PWD/build/win32/bin"
 [ "$TEST_ARCH" = x86_64 ] && echo "This machine cannot run 32-bit code: running the 64-bit build of the same sources."
-mkdir -p out
+mkdir -p out/maptune
+cp "$bin/MAPTUNE.exe" data/TVMAP.JPN data/VMAP2CH.DIC data/UMAP2CH.DIC out/maptune/
 wine_prefix_ensure "$PWD/build/demo-prefix" x11
 "$WINESERVER" -p >/dev/null 2>&1
 trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
-windriver() { "$WINE" "$bin/WinDriver.exe" "$@" </dev/null 2>/dev/null; }
-reg() { "$WINE" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-
-media='HKLM\System\CurrentControlSet\Services\Class\MEDIA'
-reg delete "$media" /f >/dev/null || true
-reg add "$media\\0000" /v DriverDesc /d "Bt848 Video Capture" /f >/dev/null
-reg add "$media\\0000" /v Driver /d BT848.sys /f >/dev/null
-reg add "$media\\0001" /v DriverDesc /d "Sound card" /f >/dev/null
-reg add "$media\\0001" /v Driver /d es1371.sys /f >/dev/null
-echo "Demonstration registry: $media\\0000 is the capture driver's class key, without its ENUM entries."
-
-echo "Starting Drovimax.exe ..."
-"$WINE" "$bin/Drovimax.exe" >out/drovimax.log 2>&1 </dev/null &
-drovimax=$!
-if ! windriver wait '#32770' Drovimax 30000; then
-  echo "Drovimax asked no question (see out/drovimax.log)."; exit 1
-fi
-echo "Drovimax asks:"
-windriver texts '#32770' Drovimax | iconv -f CP932 -t UTF-8 | sed 's/^/    /'
+# Under Xvfb no window manager draws captions and frames: Wine draws its own.
+x11key='HKCU\Software\Wine\X11 Driver'
 if [ -n "${QUORLIN_IN_XVFB:-}" ]; then
-  sleep 1
-  import -window root out/drovimax-question.png
-  echo "Screenshot of the question: out/drovimax-question.png. Answering No."
-  windriver press '#32770' Drovimax 7
+  "$WINE" reg add "$x11key" /v Decorated /d N /f >/dev/null 2>&1 </dev/null
 else
-  echo "Answer it in its window."
+  "$WINE" reg delete "$x11key" /v Decorated /f >/dev/null 2>&1 </dev/null || true
 fi
-while windriver wait '#32770' Drovimax 100; do sleep 0.5; done
+windriver() { "$WINE" "$bin/WinDriver.exe" "$@" </dev/null >/dev/null 2>&1; }
 
-if kill -0 "$drovimax" 2>/dev/null; then
-  echo "Answered No: Drovimax keeps running with its hidden window until the logon ends."
-  windriver wait Drovimax Drovimax 10000 && windriver close Drovimax Drovimax
-  wait "$drovimax" || true
-  echo "Closed it; it wrote the entries once more on its way out."
-else
-  echo "Answered Yes: Windows was asked to restart (under Wine the session ended)."
+print_table() {
+  echo "Channel table in out/maptune/ZEBTV.INI:"
+  if [ -f out/maptune/ZEBTV.INI ]; then
+    tr -d '\r' <out/maptune/ZEBTV.INI | iconv -f CP932 -t UTF-8 | sed 's/^/    /'
+  else
+    echo "    (not written: nothing was changed and confirmed with OK)"
+  fi
+}
+
+if [ -z "${QUORLIN_IN_XVFB:-}" ]; then
+  echo "Starting MAPTUNE.exe: pick your towers with the change buttons (変更), then OK."
+  "$WINE" out/maptune/MAPTUNE.exe >out/maptune.log 2>&1 </dev/null || true
+  print_table
+  exit 0
 fi
-echo "The capture driver's ENUM entries now:"
-reg query "$media\\0000\\ENUM" /s | grep -E 'ENUM|pnpid' | sed 's/^/    /'
+
+caption='quorlin ＴＶセットアップ'
+rm -f out/maptune/ZEBTV.INI out/maptune/K7MAP.INI out/[0-9][0-9]-*.png
+step=0
+shot() {  # shot NAME TEXT: a screenshot of the screen as it is now
+  sleep 1
+  step=$((step + 1))
+  local file
+  file=$(printf 'out/%02d-%s.png' "$step" "$1")
+  import -window root "$file"
+  echo "  $file: $2"
+}
+fail() { echo "$1 (see out/maptune.log)"; exit 1; }
+
+# Home: a little west of the Tokyo tower. On the overview it lies in tile
+# (18, 14); the map view opens centred on that tile, home at (167, 207).
+pick_tower() {  # pick_tower BUTTON BAND
+  windriver press '#32770' "$caption" "$1" || fail "No change button."
+  windriver wait K7MAPTUNE K7TVMAP 10000 || fail "No map frame."
+  shot "$2-overview" "$2: the map frame opens with the overview of Japan"
+  windriver click K7MAPTUNE K7TVMAP 270 165 1 || fail "No overview."
+  shot "$2-map" "$2: the region around Tokyo, the $2 towers marked"
+  windriver click K7MAPTUNE K7TVMAP 167 207 2 || fail "No map view."
+  shot "$2-towers" "$2: a click near home ranks the towers around it"
+  windriver click K7MAPTUNE K7TVMAP 530 330 || fail "No confirm button."
+  while windriver wait K7MAPTUNE K7TVMAP 100; do sleep 0.2; done
+  windriver enabled '#32770' "$caption" 10000 || fail "The dialog stays disabled."
+  shot "$2-chosen" "$2: confirmed, the dialog shows the tower"
+}
+
+echo "Starting MAPTUNE.exe in out/maptune/ ..."
+"$WINE" out/maptune/MAPTUNE.exe >out/maptune.log 2>&1 </dev/null &
+maptune=$!
+windriver wait '#32770' "$caption" 30000 || fail "MAPTUNE showed no dialog."
+echo "Screenshots:"
+shot dialog "the main dialog, no towers chosen yet"
+pick_tower 1063 VHF
+pick_tower 1064 UHF
+windriver press '#32770' "$caption" 1 || fail "No OK button."
+wait "$maptune" || true
+echo "OK pressed: MAPTUNE rebuilt the channel table from the two towers and wrote it."
+print_table

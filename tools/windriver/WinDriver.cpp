@@ -5,6 +5,10 @@
 //   WinDriver texts CLASS CAPTION               print its static texts, one a line
 //   WinDriver press CLASS CAPTION BUTTON_ID     click one of its buttons
 //   WinDriver close CLASS CAPTION               post WM_CLOSE to it
+//   WinDriver click CLASS CAPTION X Y [CHILD]   left click at client point (X, Y)
+//                                               of it, or of its child window
+//                                               CHILD (waited for)
+//   WinDriver enabled CLASS CAPTION [TIMEOUT_MS] wait until it is enabled
 //   WinDriver watch-session LOG_FILE            keep a window that logs the end
 //                                               of the session to LOG_FILE
 // CLASS or CAPTION "*" matches any. Exit code 0 on success, 1 when no window
@@ -79,5 +83,21 @@ int main(int argc, char **argv)
         return PressDialogButton(hWnd, std::atoi(argv[4])) ? 0 : 1;
     if (std::strcmp(pszCommand, "close") == 0)
         return PostMessageA(hWnd, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (std::strcmp(pszCommand, "click") == 0 && (argc == 6 || argc == 7)) {
+        HWND hTarget = hWnd;
+        for (const DWORD dwStart = GetTickCount(); argc == 7; Sleep(20)) {
+            hTarget = GetDlgItem(hWnd, std::atoi(argv[6]));
+            if (hTarget || GetTickCount() - dwStart >= dwTimeout)
+                break;
+        }
+        return hTarget && ClickAt(hTarget, std::atoi(argv[4]), std::atoi(argv[5])) ? 0 : 1;
+    }
+    if (std::strcmp(pszCommand, "enabled") == 0) {
+        const DWORD dwWait = argc > 4 ? static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)) : 10000;
+        for (const DWORD dwStart = GetTickCount(); !IsWindowEnabled(hWnd); Sleep(20))
+            if (GetTickCount() - dwStart >= dwWait)
+                return 1;
+        return 0;
+    }
     return 2;
 }
