@@ -1,0 +1,23 @@
+// The floor for MAPTUNE's start-up figure: a program that does nothing but
+// show a small dialog from a template, in the same font, until it is closed.
+#include <windows.h>
+
+namespace {
+
+INT_PTR CALLBACK MinDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
+{
+    if (uMsg == WM_INITDIALOG)
+        return TRUE;
+    if (uMsg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(hDlg, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+{
+    return (int)DialogBoxParamA(hInstance, MAKEINTRESOURCEA(1), nullptr, MinDialogProc, 0);
+}
