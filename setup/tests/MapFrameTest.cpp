@@ -187,6 +187,21 @@ TEST_F(MapFrameTest, ArrowPadScrollsAndConfirmThenBeepsAndStays)
     EXPECT_EQ(m_pFrame->m_pMapWnd->m_nTileY, 10);
 }
 
+TEST_F(MapFrameTest, PaletteChangeOfAnotherWindowRepaintsTheMapWindows)
+{
+    HWND hOverview = m_pFrame->GetDlgItem(1);
+    auto needsPaint = [&] {
+        RECT rc;
+        return GetUpdateRect(hOverview, &rc, FALSE) != FALSE;
+    };
+    ValidateRect(hOverview, nullptr);
+    m_pFrame->SendMessage(WM_PALETTECHANGED, (WPARAM)hOverview);  // its own child: nothing
+    m_pFrame->SendMessage(WM_PALETTECHANGED, (WPARAM)m_pFrame->m_hWnd);
+    EXPECT_FALSE(needsPaint());
+    m_pFrame->SendMessage(WM_PALETTECHANGED, (WPARAM)m_owner.m_hWnd);
+    EXPECT_TRUE(needsPaint());
+}
+
 TEST_F(MapFrameTest, DestroyedDirectlyItPostsNothingAndGivesTheOwnerBack)
 {
     PickAreaAndHome();
