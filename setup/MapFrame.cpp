@@ -128,6 +128,20 @@ int ClickArrow(CPane *pPane, UINT, int, int)
     return 0;
 }
 
+// A child window object that outlived the frame's window: its window takes
+// it along (it deletes itself), or without a window it is deleted here.
+template <class TChild>
+void EndChild(TChild *&pChild)
+{
+    if (pChild) {
+        if (IsLiveWindow(pChild))
+            pChild->DestroyWindow();
+        else
+            delete pChild;
+    }
+    pChild = nullptr;
+}
+
 CPane *AddPane(CPane *pParent, CPane *pPane, PaneDrawProc pfnDraw, PaneClickProc pfnClick)
 {
     pPane->m_pfnDraw = pfnDraw;
@@ -206,20 +220,8 @@ CMapFrame::~CMapFrame()
     delete g_pRowPicture;
     g_pRowPicture = nullptr;
     // The child windows normally went with the frame's window and told us so.
-    if (m_pMapWnd) {
-        if (IsLiveWindow(m_pMapWnd))
-            m_pMapWnd->DestroyWindow();
-        else
-            delete m_pMapWnd;
-        m_pMapWnd = nullptr;
-    }
-    if (m_pWideWnd) {
-        if (IsLiveWindow(m_pWideWnd))
-            m_pWideWnd->DestroyWindow();
-        else
-            delete m_pWideWnd;
-        m_pWideWnd = nullptr;
-    }
+    EndChild(m_pMapWnd);
+    EndChild(m_pWideWnd);
     // The column outside the tree is ours; the other goes with the tree.
     for (CPane **ppColumn : {&g_pAreaPane, &g_pWidePane}) {
         if (*ppColumn && !(*ppColumn)->GetPaneWindow())

@@ -6,26 +6,7 @@
 # goes to out/, and the question is answered No.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-if [ -z "${QUORLIN_IN_XVFB:-}" ]; then
-  bash tools/setup.sh
-  mkdir -p build
-  bash tools/build.sh >build/run-build.log 2>&1 || { cat build/run-build.log; exit 1; }
-  echo "Built the 32-bit programs into dist/: $(cd dist && echo *)"
-  if [ -z "${DISPLAY:-}" ]; then
-    echo "No display: running under Xvfb."
-    QUORLIN_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0"
-  fi
-fi
-
-. tools/test-arch.sh
-. tools/wine-env.sh
-bin="$PWD/$(test_build_dir)/bin"
-[ "$TEST_ARCH" = i686 ] && bin="$PWD/build/win32/bin"
-[ "$TEST_ARCH" = x86_64 ] && echo "This machine cannot run 32-bit code: running the 64-bit build of the same sources."
-mkdir -p out
-wine_prefix_ensure "$PWD/build/demo-prefix" x11
-"$WINESERVER" -p >/dev/null 2>&1
-trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
+. tools/run-prelude.sh
 windriver() { "$WINE" "$bin/WinDriver.exe" "$@" </dev/null 2>/dev/null; }
 reg() { "$WINE" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 

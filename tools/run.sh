@@ -8,34 +8,10 @@
 # channel table it wrote to ZEBTV.INI.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-if [ -z "${QUORLIN_IN_XVFB:-}" ]; then
-  bash tools/setup.sh
-  mkdir -p build
-  bash tools/build.sh >build/run-build.log 2>&1 || { cat build/run-build.log; exit 1; }
-  echo "Built the 32-bit programs into dist/: $(cd dist && echo *)"
-  if [ -z "${DISPLAY:-}" ]; then
-    echo "No display: running under Xvfb, a scripted walk through the setup."
-    QUORLIN_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0"
-  fi
-fi
-
-. tools/test-arch.sh
-. tools/wine-env.sh
-bin="$PWD/$(test_build_dir)/bin"
-[ "$TEST_ARCH" = i686 ] && bin="$PWD/build/win32/bin"
-[ "$TEST_ARCH" = x86_64 ] && echo "This machine cannot run 32-bit code: running the 64-bit build of the same sources."
+XVFB_NOTE="a scripted walk through the setup"
+. tools/run-prelude.sh
 mkdir -p out/maptune
 cp "$bin/MAPTUNE.exe" data/TVMAP.JPN data/VMAP2CH.DIC data/UMAP2CH.DIC out/maptune/
-wine_prefix_ensure "$PWD/build/demo-prefix" x11
-"$WINESERVER" -p >/dev/null 2>&1
-trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
-# Under Xvfb no window manager draws captions and frames: Wine draws its own.
-x11key='HKCU\Software\Wine\X11 Driver'
-if [ -n "${QUORLIN_IN_XVFB:-}" ]; then
-  "$WINE" reg add "$x11key" /v Decorated /d N /f >/dev/null 2>&1 </dev/null
-else
-  "$WINE" reg delete "$x11key" /v Decorated /f >/dev/null 2>&1 </dev/null || true
-fi
 windriver() { "$WINE" "$bin/WinDriver.exe" "$@" </dev/null >/dev/null 2>&1; }
 
 print_table() {

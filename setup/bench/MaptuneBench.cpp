@@ -9,6 +9,7 @@
 // the benchmark.
 #include "AppState.h"
 #include "MapFrame.h"
+#include "Stopwatch.h"
 #include "WindowDriver.h"
 #include <algorithm>
 #include <cstdio>
@@ -19,15 +20,7 @@ using namespace testsupport;
 
 namespace {
 
-double Now()
-{
-    static LARGE_INTEGER s_freq;
-    if (!s_freq.QuadPart)
-        QueryPerformanceFrequency(&s_freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)s_freq.QuadPart;
-}
+double Now() { return testsupport::SecondsNow(); }
 
 void Report(const char *what, std::vector<double> times)
 {

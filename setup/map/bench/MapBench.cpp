@@ -8,20 +8,13 @@
 #include "DibDraw.h"
 #include "MapTestHost.h"
 #include "RleCodec.h"
+#include "Stopwatch.h"
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-double Now()
-{
-    static LARGE_INTEGER s_freq;
-    if (!s_freq.QuadPart)
-        QueryPerformanceFrequency(&s_freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)s_freq.QuadPart;
-}
+double Now() { return testsupport::SecondsNow(); }
 
 // Runs body n times and prints the time of one run.
 template <class Body>
