@@ -6,6 +6,8 @@
 #include "MapFrame.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
+#include <cstring>
+#include <map>
 #include <vector>
 
 using namespace dictfixture;
@@ -185,6 +187,30 @@ TEST_F(MapFrameTest, ArrowPadScrollsAndConfirmThenBeepsAndStays)
         ClickFrame(step.first, step.second);  // up, left, down
     EXPECT_EQ(m_pFrame->m_pMapWnd->m_nTileX, 10);
     EXPECT_EQ(m_pFrame->m_pMapWnd->m_nTileY, 10);
+}
+
+TEST_F(MapFrameTest, NamesLongerThanFourteenBytesGetTheSmallerCell)
+{
+    testfiles::WriteFile(std::string(g_szModuleDir) + "VMAP2CH.DIC",
+                         Dictionary({{10, 10, {Tower{"ABCDEFGHIJKLMN", 800, 750, {{"ST", 1, 1000}}},
+                                               Tower{"ABCDEFGHIJKLMNO", 960, 750, {{"ST", 2, 1000}}},
+                                               Tower{"ABCDEFGHIJKLMNOPQ", 640, 750, {{"ST", 3, 1000}}}}}}));
+    PickAreaAndHome();
+    ASSERT_EQ(m_pFrame->CandidateCount(), 3);
+    DibCanvas canvas(583, 394);
+    Paint(canvas);
+    // The left part of each row's text, keyed by the name's length.
+    std::map<size_t, std::vector<COLORREF>> text;
+    for (int n = 0; n < 3; ++n) {
+        const CRect rc = RowRect(n);
+        std::vector<COLORREF> &pixels = text[strlen(m_pFrame->m_pMapWnd->GetCandidateName(n))];
+        for (int y = rc.top + 1; y < rc.bottom - 1; ++y)
+            for (int x = rc.left + 1; x < rc.left + 60; ++x)
+                pixels.push_back(canvas.At(x, y));
+    }
+    ASSERT_EQ(text.size(), 3u);
+    EXPECT_TRUE(text[15] == text[17]);
+    EXPECT_FALSE(text[14] == text[15]);
 }
 
 TEST_F(MapFrameTest, PaletteChangeOfAnotherWindowRepaintsTheMapWindows)
