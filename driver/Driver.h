@@ -53,6 +53,7 @@ struct CaptureContext {
     HANDLE hWake;
     HANDLE hWorker;
     DWORD dwWorkerId;
+    HMODULE hWorkerModule;  // the worker's reference on the library
     std::atomic<LONG> bStop;
     DWORD cbExpected;
     CRITICAL_SECTION csData;

@@ -38,11 +38,12 @@ DWORD WINAPI WorkerMain(LPVOID pParam)
         if (p->bStop)
             break;
     }
-    if (p->bWorkerFrees)
-        FreeWorkerOwnedContext(p);
     // The worker holds a reference on the library so that its code stays
     // loaded until it has returned.
-    FreeLibraryAndExitThread(g_lib.hModule, 0);
+    const HMODULE hModule = p->hWorkerModule;
+    if (p->bWorkerFrees)
+        FreeWorkerOwnedContext(p);
+    FreeLibraryAndExitThread(hModule, 0);
     return 0;
 }
 
@@ -53,7 +54,7 @@ bool StartWorker(CaptureContext *p)
     p->hWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (!p->hWake)
         return false;
-    HMODULE hSelf = nullptr;
+    HMODULE &hSelf = p->hWorkerModule;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&WorkerMain),
                             &hSelf)) {
         CloseHandle(p->hWake);
