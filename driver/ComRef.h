@@ -9,6 +9,7 @@ public:
     ~ComRef() { Reset(); }
     ComRef(const ComRef &) = delete;
     ComRef &operator=(const ComRef &) = delete;
+    ComRef(ComRef &&o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
     void Reset()
     {
         if (m_p)
