@@ -106,17 +106,25 @@ SimCardRecord DriverTest::Record()
     return rec;
 }
 
+simmixer::Control *FindMixerControl(DWORD dwId)
+{
+    for (simmixer::Device &device : simmixer::Installed().mixers)
+        for (simmixer::Destination &dest : device.destinations) {
+            for (simmixer::Control &c : dest.line.controls)
+                if (c.dwId == dwId)
+                    return &c;
+            for (simmixer::Line &line : dest.sources)
+                for (simmixer::Control &c : line.controls)
+                    if (c.dwId == dwId)
+                        return &c;
+        }
+    return nullptr;
+}
+
 std::vector<LONG> DriverTest::MixerValues(DWORD dwControl)
 {
-    for (const simmixer::Destination &dest : simmixer::Installed().mixers.at(0).destinations) {
-        for (const simmixer::Control &c : dest.line.controls)
-            if (c.dwId == dwControl)
-                return c.values;
-        for (const simmixer::Line &line : dest.sources)
-            for (const simmixer::Control &c : line.controls)
-                if (c.dwId == dwControl)
-                    return c.values;
-    }
+    if (const simmixer::Control *pControl = FindMixerControl(dwControl))
+        return pControl->values;
     ADD_FAILURE() << "no control " << dwControl;
     return {};
 }

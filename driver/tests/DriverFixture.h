@@ -18,6 +18,9 @@ namespace drivertest {
 
 extern const char kDriversKey[];
 
+// The first control of the installed mixers with this identifier, or null.
+simmixer::Control *FindMixerControl(DWORD dwId);
+
 // Callback counters shared with the worker thread.
 struct Delivery {
     std::atomic<LONG> nCalls{0};
