@@ -237,3 +237,13 @@ TEST_F(FrameTest, AToolThatCannotStartDoesNotFailTheOpen)
     EXPECT_EQ(g_lib.hTool, nullptr);
     EXPECT_EQ(g_lib.dwToolPid, 0u);
 }
+
+TEST_F(FrameTest, LoadKeepsTheSystemRunningUntilUnload)
+{
+    // Each request returns the one before it: load's, then unload's.
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED),
+              static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_SYSTEM_REQUIRED));
+    pexdrv::Detach(false);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
+    pexdrv::Attach(GetModuleHandleA(nullptr));
+}
