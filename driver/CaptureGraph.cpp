@@ -196,14 +196,9 @@ bool BuildGraph(CaptureContext *p)
             break;
         bBuilt = Connect(p, graph.Get(), row);
     }
-    if (!bBuilt) {
-        // Removing the filters breaks the reference cycles between graph and filters.
-        p->pBuilder = builder.Detach();
-        TearDownGraph(p);
-        p->pBuilder->Release();
-        p->pBuilder = nullptr;
+    // Releasing the graph and the builder discards a partial graph with its filters.
+    if (!bBuilt)
         return false;
-    }
     graph.Reset();
     p->pBuilder = builder.Detach();
     if (FAILED(p->pBuilder->GetFiltergraph(graph.Out())) || !graph) {
