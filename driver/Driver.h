@@ -84,6 +84,12 @@ struct LibraryState {
 };
 extern LibraryState g_lib;
 
+// The maker's lines of both capability records.
+extern const char kMaker[];
+extern const char kCopyright[];
+// Copies a text with its terminator and nothing after it.
+void CopyText(char *pDest, const char *pszText);
+
 class LibraryLock {
 public:
     LibraryLock() { EnterCriticalSection(&g_lib.csLibrary); }

@@ -11,6 +11,14 @@ namespace pexdrv {
 LibraryState g_lib;
 LineStats g_stats;
 
+const char kMaker[] = "HALVORIN";
+const char kCopyright[] = "Copyright (C) HALVORIN. All rights reserved.";
+
+void CopyText(char *pDest, const char *pszText)
+{
+    memcpy(pDest, pszText, strlen(pszText) + 1);
+}
+
 const char *const kNameKeys[kNameCount] = {
     "TVTunerCat",  "TVTunerFil",   "TVTunerPin0",  "TVTunerPin1",   "TVAudioCat",
     "TVAudioFil",  "TVAudioPin0",  "TVAudioPin1",  "CrossbarCat",   "CrossbarFil",

@@ -139,9 +139,16 @@ bool Tune(LONG lInputType, LONG lChannel)
     return bTuned;
 }
 
-void CopyText(char *pDest, const char *pszText)
+// The voice mode that MAP gives for the current TV audio mode; nothing written on failure.
+LONG ReportVoiceMode(PEXDRV_HANDLE hTuner, DWORD *pdwMode, DWORD (*pfnMap)(long))
 {
-    memcpy(pDest, pszText, strlen(pszText) + 1);
+    if (!ValidateTunerHandle(hTuner))
+        return TN_BAD_HANDLE;
+    long lMode = 0;
+    if (!QueryTvAudioMode(&lMode))
+        return TN_FAILED;
+    *pdwMode = pfnMap(lMode);
+    return TN_OK;
 }
 
 } // namespace
@@ -196,10 +203,10 @@ LONG WINAPI TNDRV_GetCaps(PEXDRV_HANDLE hTuner, TunerCaps *pCaps, DWORD_PTR)
     pCaps->dwInterfaceId = 0x34087;
     pCaps->wMajor = 1;
     pCaps->wMinor = 0;
-    CopyText(pCaps->szMaker, "HALVORIN");
+    CopyText(pCaps->szMaker, kMaker);
     CopyText(pCaps->szDriverName, "ZEB VBI Tuner Driver");
     CopyText(pCaps->szVersion, "2.0");
-    CopyText(pCaps->szCopyright, "Copyright (C) HALVORIN. All rights reserved.");
+    CopyText(pCaps->szCopyright, kCopyright);
     CopyText(pCaps->szReserved, "");
     CopyText(pCaps->szProduct, "Quorlin/VBI Tuner Driver");
     return TN_OK;
@@ -300,24 +307,12 @@ LONG WINAPI TNDRV_SetOutputVoiceMode(PEXDRV_HANDLE hTuner, DWORD dwMode)
 
 LONG WINAPI TNDRV_GetOutputVoiceMode(PEXDRV_HANDLE hTuner, DWORD *pdwMode)
 {
-    if (!ValidateTunerHandle(hTuner))
-        return TN_BAD_HANDLE;
-    long lMode = 0;
-    if (!QueryTvAudioMode(&lMode))
-        return TN_FAILED;
-    *pdwMode = OutputVoiceMode(lMode);
-    return TN_OK;
+    return ReportVoiceMode(hTuner, pdwMode, OutputVoiceMode);
 }
 
 LONG WINAPI TNDRV_GetInputVoiceMode(PEXDRV_HANDLE hTuner, DWORD *pdwMode)
 {
-    if (!ValidateTunerHandle(hTuner))
-        return TN_BAD_HANDLE;
-    long lMode = 0;
-    if (!QueryTvAudioMode(&lMode))
-        return TN_FAILED;
-    *pdwMode = InputVoiceMode(lMode);
-    return TN_OK;
+    return ReportVoiceMode(hTuner, pdwMode, InputVoiceMode);
 }
 
 #define NOT_OFFERED(name, ...)                                                                                    \

@@ -87,9 +87,6 @@ void StopWorker(CaptureContext *p)
 
 namespace {
 
-const char kMaker[] = "HALVORIN";
-const char kCopyright[] = "Copyright (C) HALVORIN. All rights reserved.";
-
 // The file name of the hardware detection tool, beside this library.
 void ToolPath(char (&szPath)[MAX_PATH])
 {
@@ -128,11 +125,6 @@ void StartTool()
     }
 }
 
-void CopyText(char *pDest, const char *pszText)
-{
-    memcpy(pDest, pszText, strlen(pszText) + 1);
-}
-
 CaptureContext *Current()
 {
     return g_lib.pCapture;
@@ -151,6 +143,18 @@ bool HoldBuilder(PEXDRV_HANDLE hVbi, ComRef<ICaptureGraphBuilder> &builder)
         *builder.Out() = pBuilder;
     }
     return true;
+}
+
+// Pauses or runs the graph and records in VBIStatus whether capture runs,
+// also when the change failed.
+LONG ChangeGraphState(PEXDRV_HANDLE hVbi, GraphAction action, DWORD dwStatus)
+{
+    ComRef<ICaptureGraphBuilder> builder;
+    if (!HoldBuilder(hVbi, builder))
+        return VBI_BAD_HANDLE;
+    const HRESULT hr = ControlGraph(builder.Get(), action);
+    WriteVbiStatus(dwStatus);
+    return FAILED(hr) ? VBI_FAILED : VBI_OK;
 }
 
 } // namespace
@@ -201,22 +205,12 @@ LONG WINAPI VBIDRV_SetScanLines(PEXDRV_HANDLE hVbi, DWORD dwMask)
 
 LONG WINAPI VBIDRV_Suspend(PEXDRV_HANDLE hVbi)
 {
-    ComRef<ICaptureGraphBuilder> builder;
-    if (!HoldBuilder(hVbi, builder))
-        return VBI_BAD_HANDLE;
-    const HRESULT hr = ControlGraph(builder.Get(), GraphAction::Pause);
-    WriteVbiStatus(0);
-    return FAILED(hr) ? VBI_FAILED : VBI_OK;
+    return ChangeGraphState(hVbi, GraphAction::Pause, 0);
 }
 
 LONG WINAPI VBIDRV_Resume(PEXDRV_HANDLE hVbi)
 {
-    ComRef<ICaptureGraphBuilder> builder;
-    if (!HoldBuilder(hVbi, builder))
-        return VBI_BAD_HANDLE;
-    const HRESULT hr = ControlGraph(builder.Get(), GraphAction::Run);
-    WriteVbiStatus(1);
-    return FAILED(hr) ? VBI_FAILED : VBI_OK;
+    return ChangeGraphState(hVbi, GraphAction::Run, 1);
 }
 
 LONG WINAPI VBIDRV_NotifyFilterGraphClosed(PEXDRV_HANDLE hVbi)
