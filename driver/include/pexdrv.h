@@ -73,7 +73,7 @@ typedef struct VbiCaps {
 
 #pragma pack(pop)
 
-#ifndef _WIN64
+/* The records hold no pointers: the same sizes in 32-bit and 64-bit builds. */
 #ifdef __cplusplus
 static_assert(sizeof(VbiLineBlock) == 484, "VbiLineBlock");
 static_assert(sizeof(VbiLineRecord) == 40, "VbiLineRecord");
@@ -85,11 +85,11 @@ _Static_assert(sizeof(VbiLineRecord) == 40, "VbiLineRecord");
 _Static_assert(sizeof(VbiDiagRecord) == 16, "VbiDiagRecord");
 _Static_assert(sizeof(VbiCaps) == 452, "VbiCaps");
 #endif
-#endif
 
 /* Called on the library's worker thread once per video field, kind 1; the
- * block is valid during the call only. Do not close the last holder of the
- * capture from another thread while waiting inside the callback. */
+ * block is valid during the call only. The callback may call the library,
+ * VBIDRV_Close included; it must not wait for another thread that closes
+ * the last holder, because that close waits for the callback to return. */
 typedef void(WINAPI *VbiDataCallback)(PEXDRV_HANDLE hVbi, DWORD dwKind, VbiLineBlock *pBlock);
 
 /* Channel codes of TNDRV_SetChannel: kind in the high 16 bits, number in the low. */
