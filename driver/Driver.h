@@ -81,6 +81,10 @@ struct LibraryState {
     const MixerApi *pMixer;     // WINMM's unless a test put another in place before Attach
     const char *pszToolFile;    // the hardware detection tool beside the library
     PEXDRV_HANDLE hNextCapture;
+    // The context whose last close is stopping its worker and dismantling its
+    // graph; a new capture waits for it, so that two graphs never hold the card.
+    CaptureContext *pDying;
+    HANDLE hNoneDying;  // manual-reset, signalled while pDying is empty
 };
 extern LibraryState g_lib;
 

@@ -90,6 +90,8 @@ void Attach(HMODULE hModule)
     g_lib.hModule = hModule;
     g_lib.nOpenCount = g_lib.nTunerOpens = g_lib.nVbiOpens = 0;
     g_lib.pCapture = nullptr;
+    g_lib.pDying = nullptr;
+    g_lib.hNoneDying = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     g_lib.hTool = nullptr;
     g_lib.dwToolPid = 0;
     if (!g_lib.pMixer)
@@ -116,13 +118,18 @@ void Detach(bool bProcessExit)
         g_lib.hTool = nullptr;
         g_lib.dwToolPid = 0;
     }
+    if (g_lib.hNoneDying)
+        CloseHandle(g_lib.hNoneDying);
+    g_lib.hNoneDying = nullptr;
     DeleteCriticalSection(&g_lib.csLibrary);
     SetThreadExecutionState(ES_CONTINUOUS);
 }
 
-bool AcquireCaptureContext()
+namespace {
+
+// Under the library lock: one more holder, or the first with a new capture.
+bool AcquireLocked()
 {
-    LibraryLock lock;
     if (g_lib.nOpenCount > 0) {
         ++g_lib.nOpenCount;
         return true;
@@ -141,6 +148,23 @@ bool AcquireCaptureContext()
     return true;
 }
 
+} // namespace
+
+bool AcquireCaptureContext()
+{
+    EnterCriticalSection(&g_lib.csLibrary);
+    // A new capture waits until the last one is dismantled; the worker of the
+    // dying context must not wait for its own end.
+    while (g_lib.nOpenCount == 0 && g_lib.pDying && g_lib.pDying->dwWorkerId != GetCurrentThreadId()) {
+        LeaveCriticalSection(&g_lib.csLibrary);
+        WaitForSingleObject(g_lib.hNoneDying, INFINITE);
+        EnterCriticalSection(&g_lib.csLibrary);
+    }
+    const bool bAcquired = AcquireLocked();
+    LeaveCriticalSection(&g_lib.csLibrary);
+    return bAcquired;
+}
+
 CaptureContext *ReleaseCaptureContext()
 {
     LibraryLock lock;
@@ -148,6 +172,10 @@ CaptureContext *ReleaseCaptureContext()
         return nullptr;
     CaptureContext *p = g_lib.pCapture;
     g_lib.pCapture = nullptr;
+    if (p && p->dwWorkerId != GetCurrentThreadId()) {
+        g_lib.pDying = p;
+        ResetEvent(g_lib.hNoneDying);
+    }
     return p;
 }
 
@@ -175,6 +203,10 @@ void DestroyCaptureContext(CaptureContext *p)
     if (p->pBuilder)
         p->pBuilder->Release();
     p->pBuilder = nullptr;
+    if (g_lib.pDying == p) {
+        g_lib.pDying = nullptr;
+        SetEvent(g_lib.hNoneDying);
+    }
     FreeContext(p);
 }
 

@@ -5,6 +5,7 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace drivertest;
@@ -66,8 +67,18 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
 
     std::atomic<bool> bRunning{true};
     std::atomic<LONG> nTorn{0}, nFailures{0};
+    auto Check = [&](const char *pszCall, LONG lCode) {
+        if (lCode == 0)
+            return true;
+        ++nFailures;
+        printf("%s returned %ld\n", pszCall, static_cast<long>(lCode));
+        return false;
+    };
+    std::atomic<LONG> nMostTuners{0};
     std::thread producer([&] {
         while (bRunning) {
+            // Never two graphs holding the card at once.
+            nMostTuners = std::max(nMostTuners.load(), Record().nInstances[SIM_ROLE_TUNER]);
             SimCard_ProduceBatches(1);
             Sleep(1);
         }
@@ -76,52 +87,46 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
         ComThread com;
         for (int i = 0; i < kCycles; ++i) {
             PEXDRV_HANDLE hVbi = 0;
-            if (VBIDRV_Open(0, &hVbi, CountingCallback) != 0) {
-                ++nFailures;
+            if (!Check("VBIDRV_Open", VBIDRV_Open(0, &hVbi, CountingCallback)))
                 continue;
-            }
-            nFailures += VBIDRV_SetScanLines(hVbi, 0x1FFE00) != 0;
+            Check("VBIDRV_SetScanLines", VBIDRV_SetScanLines(hVbi, 0x1FFE00));
             if (i % 10 == 0)
-                nFailures += VBIDRV_Resume(hVbi) != 0;
-            nFailures += VBIDRV_Close(hVbi) != 0;
+                Check("VBIDRV_Resume", VBIDRV_Resume(hVbi));
+            Check("VBIDRV_Close", VBIDRV_Close(hVbi));
         }
     });
     std::thread tuner([&] {
         ComThread com;
         for (int i = 0; i < kCycles; ++i) {
             PEXDRV_HANDLE hTuner = 0;
-            if (TNDRV_Open(0, &hTuner, 0) != 0) {
-                ++nFailures;
+            if (!Check("TNDRV_Open", TNDRV_Open(0, &hTuner, 0)))
                 continue;
-            }
-            nFailures += TNDRV_SetChannel(hTuner, TNDRV_CHANNEL_TERRESTRIAL(1 + i % 62), 0) != 0;
+            Check("TNDRV_SetChannel", TNDRV_SetChannel(hTuner, TNDRV_CHANNEL_TERRESTRIAL(1 + i % 62), 0));
             LONG lChannel = 0;
-            nFailures += TNDRV_GetChannel(hTuner, &lChannel) != 0;
-            nFailures += TNDRV_SetMute(hTuner, i % 2) != 0;
-            nFailures += TNDRV_Close(hTuner) != 0;
+            Check("TNDRV_GetChannel", TNDRV_GetChannel(hTuner, &lChannel));
+            Check("TNDRV_SetMute", TNDRV_SetMute(hTuner, i % 2));
+            Check("TNDRV_Close", TNDRV_Close(hTuner));
         }
     });
     std::thread reader([&] {
         ComThread com;
         for (int i = 0; i < kCycles; ++i) {
             PEXDRV_HANDLE hVbi = 0;
-            if (VBIDRV_Open(0, &hVbi, CountingCallback) != 0) {
-                ++nFailures;
+            if (!Check("VBIDRV_Open", VBIDRV_Open(0, &hVbi, CountingCallback)))
                 continue;
-            }
-            nFailures += VBIDRV_SetScanLines(hVbi, 0x1FFE00) != 0;
+            Check("VBIDRV_SetScanLines", VBIDRV_SetScanLines(hVbi, 0x1FFE00));
             for (int n = 0; n < 3; ++n) {
                 VbiDiagRecord records[12];
-                nFailures += VBIDRV_GetDiagInfo(hVbi, records, sizeof records[0]) != 0;
+                Check("VBIDRV_GetDiagInfo", VBIDRV_GetDiagInfo(hVbi, records, sizeof records[0]));
                 for (const VbiDiagRecord &rec : records) {
                     // The card's received statuses are 0 to 15.
                     if (rec.dwSlots > 1200 || rec.dwReceived > rec.dwSlots || rec.dwStatusSum > 15 * rec.dwReceived)
                         ++nTorn;
                 }
                 if (n == 1)
-                    nFailures += VBIDRV_ClearDiagInfo(hVbi) != 0;
+                    Check("VBIDRV_ClearDiagInfo", VBIDRV_ClearDiagInfo(hVbi));
             }
-            nFailures += VBIDRV_Close(hVbi) != 0;
+            Check("VBIDRV_Close", VBIDRV_Close(hVbi));
         }
     });
     vbi.join();
@@ -132,6 +137,7 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
 
     EXPECT_EQ(nFailures, 0);
     EXPECT_EQ(nTorn, 0);
+    EXPECT_EQ(nMostTuners, 1);
     EXPECT_GT(g_nFields, 0) << "the worker delivered during the run";
     EXPECT_EQ(g_lib.nOpenCount, 0);
     EXPECT_EQ(g_lib.pCapture, nullptr);
