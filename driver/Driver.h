@@ -1,0 +1,147 @@
+// pexdrv's internal records and the operations its parts share: the library
+// lock, the open count, the tuner and capture contexts, settings, graph,
+// mixer and line statistics.
+#pragma once
+#include <windows.h>
+#include <strmif.h>
+
+#include <atomic>
+
+#include "MixerApi.h"
+#include "VbiDataSource.h"
+#include "VbiLines.h"
+#include "pexdrv.h"
+
+namespace pexdrv {
+
+// Codes of the two interfaces.
+enum : LONG {
+    TN_OK = 0, TN_BAD_HANDLE = 3, TN_CHANNEL_FAILED = 7, TN_NOT_OFFERED = 9, TN_FAILED = 10,
+    VBI_OK = 0, VBI_BAD_MASK = 4, VBI_NOT_OFFERED = 5, VBI_BAD_HANDLE = 7, VBI_FAILED = 8,
+};
+
+struct TunerContext {
+    PEXDRV_HANDLE hOwn;
+    LONG lAudioMute;
+    LONG lVideoMute;
+    LONG nMixer;
+    LONG lLineIn, lLineInVol, lMux, lMuxNum, lMuxCh, lMuxSw, lLineCh, lLineSw, lLineItem;
+    LONG lSavedMute;
+    LONG lVolumeAtOpen;
+    LONG lSavedMuxItem;
+    LONG lLastInputType;
+};
+
+enum { kNameCount = 25, kNameLength = 128 };
+
+// Index of each "DirectShow" key in the names table.
+enum NameIndex {
+    TVTunerCat, TVTunerFil, TVTunerPin0, TVTunerPin1, TVAudioCat, TVAudioFil, TVAudioPin0,
+    TVAudioPin1, CrossbarCat, CrossbarFil, CrossbarPin0, CrossbarPin1, CrossbarPin2, CaptureFil,
+    CapturePin0, CapturePin1, TransformCat, TransformFil, TransformPin0, VBICat, VBIFil, VBIPin0,
+    RenderCat, RenderFil, RenderPin0,
+};
+extern const char *const kNameKeys[kNameCount];
+
+enum { kBatchSize = 1536 };
+
+struct CaptureContext {
+    LONG bGraphReady;
+    PEXDRV_HANDLE hOwn;
+    std::atomic<DWORD> dwScanMask;
+    std::atomic<VbiDataCallback> pfnCallback;
+    HANDLE hWake;
+    HANDLE hWorker;
+    DWORD dwWorkerId;
+    HMODULE hWorkerModule;  // the worker's reference on the library
+    std::atomic<LONG> bStop;
+    DWORD cbExpected;
+    CRITICAL_SECTION csData;
+    bool bDataLock;
+    VbiLineBlock *pBlock;
+    BYTE *pRaw;
+    ICaptureGraphBuilder *pBuilder;
+    std::atomic<IVbiDataSource *> pSource;
+    wchar_t names[kNameCount][kNameLength];
+    // Set when the last close came from the callback: the worker frees the record itself.
+    std::atomic<bool> bWorkerFrees;
+};
+
+// Process-wide state.
+struct LibraryState {
+    CRITICAL_SECTION csLibrary;
+    LONG nOpenCount;
+    LONG nTunerOpens;  // opens of each interface not yet closed
+    LONG nVbiOpens;
+    TunerContext *pTuner;
+    CaptureContext *pCapture;
+    HANDLE hTool;
+    DWORD dwToolPid;
+    HMODULE hModule;
+    const MixerApi *pMixer;     // WINMM's unless a test put another in place before Attach
+    const char *pszToolFile;    // the hardware detection tool beside the library
+    PEXDRV_HANDLE hNextCapture;
+    // The context whose last close is stopping its worker and dismantling its
+    // graph; a new capture waits for it, so that two graphs never hold the card.
+    CaptureContext *pDying;
+    HANDLE hNoneDying;  // manual-reset, signalled while pDying is empty
+};
+extern LibraryState g_lib;
+
+// The maker's lines of both capability records.
+extern const char kMaker[];
+extern const char kCopyright[];
+// Copies a text with its terminator and nothing after it.
+void CopyText(char *pDest, const char *pszText);
+
+class LibraryLock {
+public:
+    LibraryLock() { EnterCriticalSection(&g_lib.csLibrary); }
+    ~LibraryLock() { LeaveCriticalSection(&g_lib.csLibrary); }
+    LibraryLock(const LibraryLock &) = delete;
+    LibraryLock &operator=(const LibraryLock &) = delete;
+};
+
+// Load and unload; bProcessExit: the process is ending and its other threads are gone.
+void Attach(HMODULE hModule);
+void Detach(bool bProcessExit);
+
+// Open and close protocol. ReleaseCaptureContext returns the context that
+// the close brought to zero, already detached, for DestroyCaptureContext
+// (called without the library lock held by the caller).
+bool AcquireCaptureContext();
+CaptureContext *ReleaseCaptureContext();
+void DestroyCaptureContext(CaptureContext *pContext);
+bool ValidateTunerHandle(PEXDRV_HANDLE hTuner);
+bool ValidateCaptureHandle(PEXDRV_HANDLE hVbi);
+
+// Settings.
+bool ReadDeviceIniPath(char (&szPath)[64]);
+bool ReadDirectShowName(const char *pszKey, wchar_t (&szName)[kNameLength]);
+LONG ReadTunerInt(const char *pszIni, const char *pszKey, LONG lDefault);
+void WriteVbiStatus(DWORD dwValue);
+
+// Graph.
+bool BuildGraph(CaptureContext *pContext);
+void TearDownGraph(CaptureContext *pContext);
+// The interface of the capture path, or null; the caller releases it. Under the library lock.
+void *FindCaptureInterface(REFIID riid);
+enum class GraphAction { Run, Pause, Stop };
+HRESULT ControlGraph(ICaptureGraphBuilder *pBuilder, GraphAction action);
+
+// Worker.
+bool StartWorker(CaptureContext *pContext);
+void StopWorker(CaptureContext *pContext);
+// The end of a worker whose context was closed from its own callback.
+void FreeWorkerOwnedContext(CaptureContext *pContext);
+
+// Mixer routing.
+void LoadMixerSettings();
+bool SetLineMute(LONG lValue);
+LONG SelectMuxItem(LONG lItem);
+LONG ReadLineVolume();
+
+// Line statistics, process-wide: they outlive every capture context.
+extern LineStats g_stats;
+
+} // namespace pexdrv

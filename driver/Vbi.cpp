@@ -1,0 +1,291 @@
+// The VBI capture interface and its worker thread, which fetches the render
+// filter's batches and hands each field's line block to the callback.
+#include "ComRef.h"
+#include "Driver.h"
+
+#include <cstring>
+
+using namespace pexdrv;
+
+namespace pexdrv {
+
+namespace {
+
+DWORD WINAPI WorkerMain(LPVOID pParam)
+{
+    CaptureContext *p = static_cast<CaptureContext *>(pParam);
+    for (;;) {
+        if (WaitForSingleObject(p->hWake, INFINITE) != WAIT_OBJECT_0)
+            continue;
+        if (p->bStop)
+            break;
+        IVbiDataSource *pSource = p->pSource;
+        if (!pSource)
+            continue;
+        DWORD cbWaiting = 0;
+        pSource->GetDataSize(&cbWaiting);
+        if (cbWaiting != p->cbExpected)
+            continue;
+        EnterCriticalSection(&p->csData);
+        pSource->GetData(p->pRaw);
+        for (DWORD nField = 0; nField < kFieldsPerBatch && !p->bStop; ++nField) {
+            ConvertFieldGroup(p->pRaw + nField * kFieldGroupSize, p->dwScanMask, p->pBlock);
+            g_stats.Update(*p->pBlock);
+            if (VbiDataCallback pfn = p->pfnCallback)
+                pfn(p->hOwn, 1, p->pBlock);
+        }
+        LeaveCriticalSection(&p->csData);
+        if (p->bStop)
+            break;
+    }
+    // The worker holds a reference on the library so that its code stays
+    // loaded until it has returned.
+    const HMODULE hModule = p->hWorkerModule;
+    if (p->bWorkerFrees)
+        FreeWorkerOwnedContext(p);
+    FreeLibraryAndExitThread(hModule, 0);
+    return 0;
+}
+
+} // namespace
+
+bool StartWorker(CaptureContext *p)
+{
+    p->hWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!p->hWake)
+        return false;
+    HMODULE &hSelf = p->hWorkerModule;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&WorkerMain),
+                            &hSelf)) {
+        CloseHandle(p->hWake);
+        p->hWake = nullptr;
+        return false;
+    }
+    p->hWorker = CreateThread(nullptr, 0, WorkerMain, p, 0, &p->dwWorkerId);
+    if (!p->hWorker) {
+        FreeLibrary(hSelf);
+        CloseHandle(p->hWake);
+        p->hWake = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void StopWorker(CaptureContext *p)
+{
+    if (!p->hWorker)
+        return;
+    p->bStop = 1;
+    SetEvent(p->hWake);
+    WaitForSingleObject(p->hWorker, INFINITE);
+    CloseHandle(p->hWorker);
+    CloseHandle(p->hWake);
+    p->hWorker = p->hWake = nullptr;
+}
+
+} // namespace pexdrv
+
+namespace {
+
+// The file name of the hardware detection tool, beside this library.
+void ToolPath(char (&szPath)[MAX_PATH])
+{
+    szPath[0] = '\0';
+    DWORD cch = GetModuleFileNameA(g_lib.hModule, szPath, MAX_PATH);
+    if (cch == 0 || cch >= MAX_PATH)
+        return;
+    char *pSlash = strrchr(szPath, '\\');
+    const size_t cchTool = strlen(g_lib.pszToolFile);
+    if (!pSlash || (pSlash - szPath) + 1 + cchTool >= MAX_PATH) {
+        szPath[0] = '\0';
+        return;
+    }
+    memcpy(pSlash + 1, g_lib.pszToolFile, cchTool + 1);
+}
+
+void StartTool()
+{
+    LibraryLock lock;
+    char szPath[MAX_PATH];
+    ToolPath(szPath);
+    char szCmdLine[] = "kelpora.exe";
+    STARTUPINFOA si;
+    GetStartupInfoA(&si);
+    PROCESS_INFORMATION pi = {};
+    const BOOL bStarted = szPath[0] && CreateProcessA(szPath, szCmdLine, nullptr, nullptr, FALSE, 0, nullptr,
+                                                      nullptr, &si, &pi);
+    if (g_lib.hTool)
+        CloseHandle(g_lib.hTool);
+    g_lib.hTool = nullptr;
+    g_lib.dwToolPid = 0;
+    if (bStarted) {
+        CloseHandle(pi.hThread);
+        g_lib.hTool = pi.hProcess;
+        g_lib.dwToolPid = pi.dwProcessId;
+    }
+}
+
+CaptureContext *Current()
+{
+    return g_lib.pCapture;
+}
+
+// Validates the handle and takes a reference on the context's graph builder
+// (none when the graph was never built), so that a close on another thread
+// cannot release the graph under a state change, which runs without the lock.
+bool HoldBuilder(PEXDRV_HANDLE hVbi, ComRef<ICaptureGraphBuilder> &builder)
+{
+    LibraryLock lock;
+    if (!ValidateCaptureHandle(hVbi))
+        return false;
+    if (ICaptureGraphBuilder *pBuilder = Current()->pBuilder) {
+        pBuilder->AddRef();
+        *builder.Out() = pBuilder;
+    }
+    return true;
+}
+
+// Pauses or runs the graph and records in VBIStatus whether capture runs,
+// also when the change failed.
+LONG ChangeGraphState(PEXDRV_HANDLE hVbi, GraphAction action, DWORD dwStatus)
+{
+    ComRef<ICaptureGraphBuilder> builder;
+    if (!HoldBuilder(hVbi, builder))
+        return VBI_BAD_HANDLE;
+    const HRESULT hr = ControlGraph(builder.Get(), action);
+    WriteVbiStatus(dwStatus);
+    return FAILED(hr) ? VBI_FAILED : VBI_OK;
+}
+
+} // namespace
+
+extern "C" {
+
+LONG WINAPI VBIDRV_Open(DWORD_PTR, PEXDRV_HANDLE *phVbi, VbiDataCallback pfnCallback)
+{
+    StartTool();
+    if (!AcquireCaptureContext())
+        return VBI_FAILED;
+    LibraryLock lock;
+    CaptureContext *p = Current();
+    if (!p)
+        return VBI_FAILED;
+    ++g_lib.nVbiOpens;
+    *phVbi = p->hOwn;
+    p->pfnCallback = pfnCallback;
+    SetEvent(p->hWake);
+    return VBI_OK;
+}
+
+LONG WINAPI VBIDRV_Close(PEXDRV_HANDLE hVbi)
+{
+    CaptureContext *pDestroy = nullptr;
+    {
+        LibraryLock lock;
+        // A close beyond the interface's opens would take another holder's count.
+        if (!ValidateCaptureHandle(hVbi) || g_lib.nVbiOpens <= 0)
+            return VBI_BAD_HANDLE;
+        --g_lib.nVbiOpens;
+        pDestroy = ReleaseCaptureContext();
+    }
+    DestroyCaptureContext(pDestroy);
+    return VBI_OK;
+}
+
+LONG WINAPI VBIDRV_SetScanLines(PEXDRV_HANDLE hVbi, DWORD dwMask)
+{
+    LibraryLock lock;
+    if (!ValidateCaptureHandle(hVbi))
+        return VBI_BAD_HANDLE;
+    if (dwMask & 1)
+        return VBI_BAD_MASK;
+    Current()->dwScanMask = dwMask;
+    return VBI_OK;
+}
+
+LONG WINAPI VBIDRV_Suspend(PEXDRV_HANDLE hVbi)
+{
+    return ChangeGraphState(hVbi, GraphAction::Pause, 0);
+}
+
+LONG WINAPI VBIDRV_Resume(PEXDRV_HANDLE hVbi)
+{
+    return ChangeGraphState(hVbi, GraphAction::Run, 1);
+}
+
+LONG WINAPI VBIDRV_NotifyFilterGraphClosed(PEXDRV_HANDLE hVbi)
+{
+    ComRef<ICaptureGraphBuilder> builder;
+    if (!HoldBuilder(hVbi, builder))
+        return VBI_BAD_HANDLE;
+    if (!builder)
+        return VBI_FAILED;
+    ControlGraph(builder.Get(), GraphAction::Stop);
+    Sleep(100);
+    return FAILED(ControlGraph(builder.Get(), GraphAction::Run)) ? VBI_FAILED : VBI_OK;
+}
+
+LONG WINAPI VBIDRV_GetCaps(PEXDRV_HANDLE hVbi, VbiCaps *pCaps, DWORD_PTR)
+{
+    if (!ValidateCaptureHandle(hVbi))
+        return VBI_BAD_HANDLE;
+    pCaps->dwVersion = 2;
+    pCaps->dwLineMask = kAllLines;
+    pCaps->dwLineCount = 12;
+    pCaps->dwValue11 = 11;
+    CopyText(pCaps->szMaker, kMaker);
+    CopyText(pCaps->szDriverName, "ZEB Quorlin/VBI Capture Driver");
+    CopyText(pCaps->szVersion, "2.0");
+    CopyText(pCaps->szCopyright, kCopyright);
+    memset(pCaps->adwReserved, 0, sizeof pCaps->adwReserved);
+    return VBI_OK;
+}
+
+LONG WINAPI VBIDRV_Calibrate(PEXDRV_HANDLE hVbi)
+{
+    return ValidateCaptureHandle(hVbi) ? VBI_NOT_OFFERED : VBI_BAD_HANDLE;
+}
+
+LONG WINAPI VBIDRV_GetCalibrateParamSize(PEXDRV_HANDLE hVbi, DWORD_PTR)
+{
+    return ValidateCaptureHandle(hVbi) ? VBI_NOT_OFFERED : VBI_BAD_HANDLE;
+}
+
+LONG WINAPI VBIDRV_GetCalibrateParam(PEXDRV_HANDLE hVbi, DWORD_PTR, DWORD_PTR)
+{
+    return ValidateCaptureHandle(hVbi) ? VBI_NOT_OFFERED : VBI_BAD_HANDLE;
+}
+
+LONG WINAPI VBIDRV_SetCalibrateParam(PEXDRV_HANDLE hVbi, DWORD_PTR, DWORD_PTR)
+{
+    return ValidateCaptureHandle(hVbi) ? VBI_NOT_OFFERED : VBI_BAD_HANDLE;
+}
+
+LONG WINAPI VBIDRV_GetDiagInfo(PEXDRV_HANDLE hVbi, VbiDiagRecord *pRecords, DWORD dwStride)
+{
+    LibraryLock lock;
+    if (!ValidateCaptureHandle(hVbi))
+        return VBI_BAD_HANDLE;
+    const DWORD dwMask = Current()->dwScanMask;
+    BYTE *pNext = reinterpret_cast<BYTE *>(pRecords);
+    for (DWORD dwLine = kFirstLine; dwLine < kFirstLine + kLinesPerField; ++dwLine) {
+        if (!(dwMask & (1u << (dwLine - 1))))
+            continue;
+        VbiDiagRecord record;
+        g_stats.Read(dwLine, &record);
+        memcpy(pNext, &record, sizeof record);
+        pNext += dwStride;
+    }
+    return VBI_OK;
+}
+
+LONG WINAPI VBIDRV_ClearDiagInfo(PEXDRV_HANDLE hVbi)
+{
+    LibraryLock lock;
+    if (!ValidateCaptureHandle(hVbi))
+        return VBI_BAD_HANDLE;
+    g_stats.Clear();
+    return VBI_OK;
+}
+
+} // extern "C"

@@ -1,0 +1,46 @@
+// Raw batches of the render filter turned into line blocks, and the
+// per-line reception statistics kept over the last 1200 fields.
+#pragma once
+#include <windows.h>
+
+#include "pexdrv.h"
+
+namespace pexdrv {
+
+constexpr DWORD kRawRecordSize = 32;
+constexpr DWORD kLinesPerField = 12;
+constexpr DWORD kFirstLine = 10;
+constexpr DWORD kFieldGroupSize = kRawRecordSize * kLinesPerField;  // 384
+constexpr DWORD kFieldsPerBatch = 4;
+constexpr DWORD kStatSlots = 1200;
+constexpr DWORD kAllLines = 0x1FFE00;
+
+// One field group (twelve raw records, lines 10 to 21) into BLOCK, keeping the lines of MASK.
+void ConvertFieldGroup(const BYTE *pGroup, DWORD dwMask, VbiLineBlock *pBlock);
+
+// The statistics table with its own lock, which nothing else is held under,
+// so that the worker's update never waits for the library lock.
+class LineStats {
+public:
+    LineStats();
+    ~LineStats();
+    LineStats(const LineStats &) = delete;
+    LineStats &operator=(const LineStats &) = delete;
+
+    void Clear();
+    // One field group: the selected lines' slots at the write position, then the position advances.
+    void Update(const VbiLineBlock &block);
+    void Read(DWORD dwLine, VbiDiagRecord *pRecord);
+
+private:
+    struct Slot {
+        DWORD dwReceived;
+        DWORD dwStatus;
+    };
+    CRITICAL_SECTION m_cs;
+    Slot m_slots[kLinesPerField][kStatSlots];
+    DWORD m_dwPos;
+    bool m_bWrapped;
+};
+
+} // namespace pexdrv

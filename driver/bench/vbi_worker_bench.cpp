@@ -1,0 +1,143 @@
+// Benchmark of the VBI worker against the simulated card: sustained batches
+// per second with a callback that returns at once, the time from the render
+// filter's signal to the fourth callback of a batch, and the heap allocations
+// per batch. Prints figures; asserts nothing.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "SimCardControl.h"
+
+namespace {
+
+std::atomic<LONG> g_nNew{0};
+std::atomic<LONG> g_nFields{0};
+LARGE_INTEGER g_fourth;
+
+void WINAPI Callback(PEXDRV_HANDLE, DWORD, VbiLineBlock *)
+{
+    // The time is stored before the count that the main thread waits for.
+    if ((g_nFields + 1) % 4 == 0)
+        QueryPerformanceCounter(&g_fourth);
+    ++g_nFields;
+}
+
+// Busy blocks of the process heap.
+long HeapBlocks()
+{
+    long n = 0;
+    HANDLE hHeap = GetProcessHeap();
+    HeapLock(hHeap);
+    PROCESS_HEAP_ENTRY entry = {};
+    while (HeapWalk(hHeap, &entry))
+        n += (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0;
+    HeapUnlock(hHeap);
+    return n;
+}
+
+bool WaitFields(LONG nTarget)
+{
+    const DWORD dwStart = GetTickCount();
+    while (g_nFields < nTarget) {
+        if (GetTickCount() - dwStart > 10000)
+            return false;
+        YieldProcessor();
+    }
+    return true;
+}
+
+const char kKey[] = "Software\\HALVORIN\\Quorlin\\Drivers";
+
+} // namespace
+
+void *operator new(size_t cb)
+{
+    ++g_nNew;
+    if (void *p = malloc(cb ? cb : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { free(p); }
+void operator delete(void *p, size_t) noexcept { free(p); }
+
+int main()
+{
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (FAILED(SimCard_Register(nullptr))) {
+        printf("cannot register the simulated card\n");
+        return 1;
+    }
+    SimCard_SetPaced(FALSE);
+    char szPath[MAX_PATH], szTemp[MAX_PATH];
+    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    std::string strIni = szPath;
+    strIni = strIni.substr(0, strIni.find_last_of('\\') + 1) + "SimCard.ini";
+    GetTempPathA(MAX_PATH, szTemp);
+    const std::string strCopy = std::string(szTemp) + "pexdrv-bench.ini";
+    CopyFileA(strIni.c_str(), strCopy.c_str(), FALSE);
+    HKEY hKey;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
+    RegSetValueExA(hKey, "DeviceINI", 0, REG_SZ, reinterpret_cast<const BYTE *>(strCopy.c_str()),
+                   static_cast<DWORD>(strCopy.size() + 1));
+    RegCloseKey(hKey);
+
+    pexdrv::g_lib.pszToolFile = "no-such-tool.exe";
+    pexdrv::Attach(GetModuleHandleA(nullptr));
+    PEXDRV_HANDLE h = 0;
+    if (VBIDRV_Open(0, &h, Callback) != 0 || VBIDRV_SetScanLines(h, 0x1FFE00) != 0) {
+        printf("cannot open the VBI interface\n");
+        return 1;
+    }
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+
+    // Throughput: keep the render filter's queue topped up for two seconds.
+    const long nBlocksBefore = HeapBlocks();
+    const LONG nNewBefore = g_nNew;
+    LONG nBatches = 0;
+    QueryPerformanceCounter(&t0);
+    do {
+        SimCard_ProduceBatches(32);
+        nBatches += 32;
+        if (!WaitFields(nBatches * 4)) {
+            printf("the worker stalled\n");
+            return 1;
+        }
+        QueryPerformanceCounter(&t1);
+    } while (t1.QuadPart - t0.QuadPart < 2 * freq.QuadPart);
+    const double dSeconds = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
+    const LONG nNew = g_nNew - nNewBefore;
+    const long nBlocks = HeapBlocks() - nBlocksBefore;
+    printf("sustained: %ld batches in %.2f s = %.0f batches/s (%.0f fields/s)\n", static_cast<long>(nBatches),
+           dSeconds, nBatches / dSeconds, 4 * nBatches / dSeconds);
+    printf("allocations in this program's heap per batch: operator new %.3f, process heap blocks held %+.3f\n",
+           double(nNew) / nBatches, double(nBlocks) / nBatches);
+
+    // Latency: one batch at a time, from the signal to the fourth callback.
+    std::vector<double> latencies;
+    for (int i = 0; i < 500; ++i) {
+        const LONG nTarget = g_nFields + 4;
+        QueryPerformanceCounter(&t0);
+        SimCard_ProduceBatches(1);
+        if (!WaitFields(nTarget))
+            return 1;
+        latencies.push_back(double(g_fourth.QuadPart - t0.QuadPart) * 1e6 / double(freq.QuadPart));
+    }
+    std::sort(latencies.begin(), latencies.end());
+    printf("signal to fourth callback over %zu batches: median %.1f us, worst %.1f us\n", latencies.size(),
+           latencies[latencies.size() / 2], latencies.back());
+
+    VBIDRV_Close(h);
+    pexdrv::Detach(false);
+    SimCard_Unregister();
+    DeleteFileA(strCopy.c_str());
+    CoUninitialize();
+    return 0;
+}

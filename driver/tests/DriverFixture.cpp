@@ -1,0 +1,167 @@
+#include "DriverFixture.h"
+
+#include "RegistryFixture.h"
+
+namespace drivertest {
+
+const char kDriversKey[] = "Software\\HALVORIN\\Quorlin\\Drivers";
+Delivery *g_pDelivery = nullptr;
+
+void WINAPI RecordingCallback(PEXDRV_HANDLE, DWORD dwKind, VbiLineBlock *pBlock)
+{
+    Delivery &d = *g_pDelivery;
+    if (dwKind != 1)
+        ++d.nBadKind;
+    EnterCriticalSection(&d.cs);
+    d.last = *pBlock;
+    if (d.bKeep)
+        d.blocks.push_back(*pBlock);
+    LeaveCriticalSection(&d.cs);
+    ++d.nCalls;
+}
+
+namespace {
+
+std::string ModuleDir()
+{
+    char szPath[MAX_PATH];
+    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    std::string strPath = szPath;
+    return strPath.substr(0, strPath.find_last_of('\\') + 1);
+}
+
+} // namespace
+
+void DriverTest::SetUp()
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    SimCard_Reset();
+    SimCard_SetPaced(FALSE);
+    ASSERT_EQ(SimCard_Register(nullptr), S_OK);
+    char szTemp[MAX_PATH];
+    GetTempPathA(MAX_PATH, szTemp);
+    m_strIni = std::string(szTemp) + "pexdrv-test.ini";
+    ASSERT_LT(m_strIni.size(), 64u) << "DeviceINI holds 63 characters";
+    ASSERT_TRUE(CopyFileA((ModuleDir() + "SimCard.ini").c_str(), m_strIni.c_str(), FALSE));
+    testsupport::DeleteKeyTree(HKEY_LOCAL_MACHINE, kDriversKey);
+    testsupport::SetString(HKEY_LOCAL_MACHINE, kDriversKey, "DeviceINI", m_strIni);
+    simmixer::Install(simmixer::World());
+    g_pDelivery = &m_delivery;
+    pexdrv::g_lib.pMixer = &simmixer::ScriptedMixerApi();
+    pexdrv::g_lib.pszToolFile = "no-such-tool.exe";
+    pexdrv::Attach(GetModuleHandleA(nullptr));
+    pexdrv::g_stats.Clear();
+}
+
+void DriverTest::TearDown()
+{
+    // Whatever a test left open is closed as its holders would.
+    while (pexdrv::g_lib.nTunerOpens > 0)
+        TNDRV_Close(pexdrv::g_lib.pTuner->hOwn);
+    while (pexdrv::g_lib.nVbiOpens > 0 && pexdrv::g_lib.pCapture)
+        VBIDRV_Close(pexdrv::g_lib.pCapture->hOwn);
+    EXPECT_EQ(pexdrv::g_lib.pCapture, nullptr);
+    EXPECT_TRUE(NoFilterAlive());
+    pexdrv::Detach(false);
+    pexdrv::g_lib = pexdrv::LibraryState();
+    EXPECT_EQ(simmixer::OpenHandleCount(), 0);
+    g_pDelivery = nullptr;
+    SimCard_Unregister();
+    SimCard_Reset();
+    testsupport::DeleteKeyTree(HKEY_LOCAL_MACHINE, kDriversKey);
+    DeleteFileA(m_strIni.c_str());
+    CoUninitialize();
+}
+
+void DriverTest::Reload()
+{
+    const pexdrv::LibraryState saved = pexdrv::g_lib;
+    pexdrv::Detach(false);
+    pexdrv::g_lib = pexdrv::LibraryState();
+    pexdrv::g_lib.pMixer = saved.pMixer;
+    pexdrv::g_lib.pszToolFile = saved.pszToolFile;
+    pexdrv::Attach(GetModuleHandleA(nullptr));
+}
+
+void DriverTest::SetIni(const char *pszSection, const char *pszKey, const char *pszValue)
+{
+    WritePrivateProfileStringA(pszSection, pszKey, pszValue, m_strIni.c_str());
+}
+
+void DriverTest::UseTypicalMixer()
+{
+    simmixer::Install(simmixer::TypicalEnglishCard());
+    SetIni("Tuner", "Mixer", "Scripted Audio Mixer");
+    SetIni("Tuner", "LineIn", "0x11");
+    SetIni("Tuner", "LineInVol", "0x10");
+    SetIni("Tuner", "MUX", "0x20");
+    SetIni("Tuner", "MUXNum", "4");
+    SetIni("Tuner", "MUXSw", "1");  // the selector lists Aux, Line In, CD Audio, Microphone
+}
+
+SimCardRecord DriverTest::Record()
+{
+    SimCardRecord rec;
+    SimCard_GetRecord(&rec);
+    return rec;
+}
+
+simmixer::Control *FindMixerControl(DWORD dwId)
+{
+    for (simmixer::Device &device : simmixer::Installed().mixers)
+        for (simmixer::Destination &dest : device.destinations) {
+            for (simmixer::Control &c : dest.line.controls)
+                if (c.dwId == dwId)
+                    return &c;
+            for (simmixer::Line &line : dest.sources)
+                for (simmixer::Control &c : line.controls)
+                    if (c.dwId == dwId)
+                        return &c;
+        }
+    return nullptr;
+}
+
+std::vector<LONG> DriverTest::MixerValues(DWORD dwControl)
+{
+    if (const simmixer::Control *pControl = FindMixerControl(dwControl))
+        return pControl->values;
+    ADD_FAILURE() << "no control " << dwControl;
+    return {};
+}
+
+LONG DriverTest::MixerValue(DWORD dwControl, size_t nIndex)
+{
+    std::vector<LONG> values = MixerValues(dwControl);
+    return nIndex < values.size() ? values[nIndex] : 0;
+}
+
+bool DriverTest::Deliver(LONG nBatches, LONG nFields, DWORD dwTimeoutMs)
+{
+    const LONG nTarget = m_delivery.nCalls + nFields;
+    SimCard_ProduceBatches(nBatches);
+    const DWORD dwStart = GetTickCount();
+    while (m_delivery.nCalls < nTarget) {
+        if (GetTickCount() - dwStart > dwTimeoutMs)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+bool DriverTest::NoFilterAlive(DWORD dwTimeoutMs)
+{
+    const DWORD dwStart = GetTickCount();
+    for (;;) {
+        SimCardRecord rec = Record();
+        LONG nAlive = 0;
+        for (LONG n : rec.nInstances)
+            nAlive += n;
+        if (nAlive == 0)
+            return true;
+        if (GetTickCount() - dwStart > dwTimeoutMs)
+            return false;
+        Sleep(5);
+    }
+}
+
+} // namespace drivertest

@@ -1,0 +1,235 @@
+// The capture graph against the simulated card: the filters found by name and
+// connected, every step failing in turn without a partial graph left, the
+// render filter without its data interface, and teardown.
+#include "DriverFixture.h"
+
+#include <control.h>
+
+#include "ComRef.h"
+
+using namespace drivertest;
+using pexdrv::g_lib;
+
+namespace {
+
+ComRef<IGraphBuilder> Graph()
+{
+    ComRef<IGraphBuilder> graph;
+    if (g_lib.pCapture && g_lib.pCapture->pBuilder)
+        g_lib.pCapture->pBuilder->GetFiltergraph(graph.Out());
+    return graph;
+}
+
+ComRef<IBaseFilter> GraphFilter(int nName)
+{
+    ComRef<IBaseFilter> filter;
+    ComRef<IGraphBuilder> graph = Graph();
+    if (graph)
+        graph->FindFilterByName(g_lib.pCapture->names[nName], filter.Out());
+    return filter;
+}
+
+// Every pin of the filter that is connected.
+int ConnectedPins(IBaseFilter *pFilter)
+{
+    int n = 0;
+    ComRef<IEnumPins> pins;
+    if (!pFilter || FAILED(pFilter->EnumPins(pins.Out())))
+        return -1;
+    ComRef<IPin> pin, peer;
+    while (pins->Next(1, pin.Out(), nullptr) == S_OK)
+        n += SUCCEEDED(pin->ConnectedTo(peer.Out()));
+    return n;
+}
+
+} // namespace
+
+class GraphTest : public DriverTest {
+protected:
+    LONG OpenVbi()
+    {
+        PEXDRV_HANDLE h = 0;
+        const LONG lCode = VBIDRV_Open(0, &h, RecordingCallback);
+        m_hVbi = h;
+        return lCode;
+    }
+    PEXDRV_HANDLE m_hVbi = 0;
+};
+
+TEST_F(GraphTest, TheSevenFiltersJoinUnderTheirNamesConnectedAndStopped)
+{
+    ASSERT_EQ(OpenVbi(), 0);
+    ASSERT_EQ(g_lib.pCapture->bGraphReady, 1);
+    const SimCardRecord rec = Record();
+    const struct {
+        int nName;
+        SimRole role;
+        int nConnected;
+    } kFilters[] = {
+        {pexdrv::TVTunerFil, SIM_ROLE_TUNER, 2},       {pexdrv::TVAudioFil, SIM_ROLE_TVAUDIO, 2},
+        {pexdrv::CrossbarFil, SIM_ROLE_CROSSBAR, 3},   {pexdrv::CaptureFil, SIM_ROLE_CAPTURE, 2},
+        {pexdrv::TransformFil, SIM_ROLE_TRANSFORM, 2}, {pexdrv::VBIFil, SIM_ROLE_VBI, 2},
+        {pexdrv::RenderFil, SIM_ROLE_RENDER, 1},
+    };
+    for (const auto &f : kFilters) {
+        ComRef<IBaseFilter> filter = GraphFilter(f.nName);
+        ASSERT_TRUE(filter) << pexdrv::kNameKeys[f.nName];
+        EXPECT_EQ(ConnectedPins(filter.Get()), f.nConnected) << pexdrv::kNameKeys[f.nName];
+        EXPECT_EQ(rec.unitInGraph[f.role], 1);
+        EXPECT_EQ(rec.nRunCalls[f.role] + rec.nPauseCalls[f.role], 0) << "built stopped";
+    }
+    EXPECT_NE(g_lib.pCapture->pSource.load(), nullptr);
+}
+
+struct StepCase {
+    const char *pszName;
+    SimRole role;
+    DWORD dwFailures;   // SimStep bits
+    DWORD dwMissingPins;
+    SimCardLayout layout;
+};
+
+class GraphStepTest : public GraphTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndReleasesEveryFilter)
+{
+    const StepCase &c = GetParam();
+    const LONG nBaseObjects = Record().nLiveObjects;
+    ASSERT_EQ(SimCard_Register(&c.layout), S_OK);
+    SimCard_SetFailures(c.role, c.dwFailures);
+    SimCard_SetMissingPins(c.role, c.dwMissingPins);
+
+    PEXDRV_HANDLE hTuner = 0;
+    EXPECT_EQ(OpenVbi(), 8);
+    EXPECT_EQ(TNDRV_Open(0, &hTuner, 0), 10);
+    EXPECT_EQ(g_lib.pCapture, nullptr);
+    EXPECT_EQ(g_lib.nOpenCount, 0);
+    EXPECT_TRUE(NoFilterAlive());
+    const SimCardRecord rec = Record();
+    for (int role = 0; role < SIM_ROLE_COUNT; ++role)
+        EXPECT_EQ(rec.nRefs[role], 0) << "role " << role;
+    EXPECT_EQ(rec.nLiveObjects, nBaseObjects);
+
+    // A second attempt starts from nothing and, with the fault gone, builds.
+    SimCard_SetFailures(c.role, 0);
+    SimCard_SetMissingPins(c.role, 0);
+    ASSERT_EQ(SimCard_Register(nullptr), S_OK);
+    EXPECT_EQ(OpenVbi(), 0);
+    EXPECT_EQ(Record().nInstances[SIM_ROLE_RENDER], 1);
+}
+
+constexpr SimCardLayout kPlain = {};
+constexpr SimCardLayout OmitDevice(SimRole role) { return {SIM_ROLE_BIT(role), 0, 0, 0, 0}; }
+constexpr SimCardLayout OmitCategory(SimRole role) { return {0, SIM_ROLE_BIT(role), 0, 0, 0}; }
+constexpr SimCardLayout BrokenAhead(SimRole role) { return {0, 0, 0, 0, SIM_ROLE_BIT(role)}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, GraphStepTest,
+    ::testing::Values(
+        StepCase{"TunerCannotBeCreated", SIM_ROLE_TUNER, SIM_STEP_CREATE, 0, kPlain},
+        StepCase{"TvAudioCannotBeCreated", SIM_ROLE_TVAUDIO, SIM_STEP_CREATE, 0, kPlain},
+        StepCase{"CrossbarCannotBeCreated", SIM_ROLE_CROSSBAR, SIM_STEP_CREATE, 0, kPlain},
+        StepCase{"CaptureCannotBeCreated", SIM_ROLE_CAPTURE, SIM_STEP_CREATE, 0, kPlain},
+        StepCase{"TransformCannotBeCreated", SIM_ROLE_TRANSFORM, SIM_STEP_CREATE, 0, kPlain},
+        StepCase{"VbiCannotBeCreated", SIM_ROLE_VBI, SIM_STEP_CREATE, 0, kPlain},
+        StepCase{"RenderCannotBeCreated", SIM_ROLE_RENDER, SIM_STEP_CREATE, 0, kPlain},
+        StepCase{"NoTunerDevice", SIM_ROLE_TUNER, 0, 0, OmitDevice(SIM_ROLE_TUNER)},
+        StepCase{"NoCaptureDevice", SIM_ROLE_CAPTURE, 0, 0, OmitDevice(SIM_ROLE_CAPTURE)},
+        StepCase{"NoRenderDevice", SIM_ROLE_RENDER, 0, 0, OmitDevice(SIM_ROLE_RENDER)},
+        StepCase{"NoTvAudioCategory", SIM_ROLE_TVAUDIO, 0, 0, OmitCategory(SIM_ROLE_TVAUDIO)},
+        StepCase{"NoVbiCategory", SIM_ROLE_VBI, 0, 0, OmitCategory(SIM_ROLE_VBI)},
+        StepCase{"BrokenTunerEntryFirst", SIM_ROLE_TUNER, 0, 0, BrokenAhead(SIM_ROLE_TUNER)},
+        StepCase{"TunerVideoPinMissing", SIM_ROLE_TUNER, 0, 1u << 0, kPlain},
+        StepCase{"TunerAudioPinMissing", SIM_ROLE_TUNER, 0, 1u << 1, kPlain},
+        StepCase{"TvAudioOutputMissing", SIM_ROLE_TVAUDIO, 0, 1u << 1, kPlain},
+        StepCase{"CrossbarAudioInputMissing", SIM_ROLE_CROSSBAR, 0, 1u << 1, kPlain},
+        StepCase{"CrossbarOutputMissing", SIM_ROLE_CROSSBAR, 0, 1u << 2, kPlain},
+        StepCase{"CaptureInputMissing", SIM_ROLE_CAPTURE, 0, 1u << 0, kPlain},
+        StepCase{"TransformOutputMissing", SIM_ROLE_TRANSFORM, 0, 1u << 1, kPlain},
+        StepCase{"VbiInputMissing", SIM_ROLE_VBI, 0, 1u << 0, kPlain},
+        StepCase{"RenderInputMissing", SIM_ROLE_RENDER, 0, 1u << 0, kPlain},
+        StepCase{"TunerRefusesConnections", SIM_ROLE_TUNER, SIM_STEP_CONNECT, 0, kPlain},
+        StepCase{"TvAudioRefusesConnections", SIM_ROLE_TVAUDIO, SIM_STEP_CONNECT, 0, kPlain},
+        StepCase{"CaptureRefusesConnections", SIM_ROLE_CAPTURE, SIM_STEP_CONNECT, 0, kPlain},
+        StepCase{"TransformRefusesConnections", SIM_ROLE_TRANSFORM, SIM_STEP_CONNECT, 0, kPlain},
+        StepCase{"RenderRefusesConnections", SIM_ROLE_RENDER, SIM_STEP_CONNECT, 0, kPlain}),
+    [](const ::testing::TestParamInfo<StepCase> &info) { return std::string(info.param.pszName); });
+
+struct DuplicateCase {
+    const char *pszName;
+    SimCardLayout layout;
+    SimRole role;
+    LONG nUnit;
+};
+
+class DuplicateTest : public GraphTest, public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(DuplicateTest, TheFirstEntryOfANameInEnumerationOrderIsUsed)
+{
+    const DuplicateCase &c = GetParam();
+    ASSERT_EQ(SimCard_Register(&c.layout), S_OK);
+    ASSERT_EQ(OpenVbi(), 0);
+    EXPECT_EQ(Record().unitInGraph[c.role], c.nUnit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DuplicateTest,
+    ::testing::Values(DuplicateCase{"TunerAfter", {0, 0, SIM_ROLE_BIT(SIM_ROLE_TUNER), 0, 0}, SIM_ROLE_TUNER, 1},
+                      DuplicateCase{"TunerAhead", {0, 0, 0, SIM_ROLE_BIT(SIM_ROLE_TUNER), 0}, SIM_ROLE_TUNER, 2},
+                      DuplicateCase{"RenderAhead", {0, 0, 0, SIM_ROLE_BIT(SIM_ROLE_RENDER), 0}, SIM_ROLE_RENDER, 2},
+                      // Only the capture filter's lookup passes over an entry it cannot create.
+                      DuplicateCase{"BrokenCaptureAhead", BrokenAhead(SIM_ROLE_CAPTURE), SIM_ROLE_CAPTURE, 1}),
+    [](const ::testing::TestParamInfo<DuplicateCase> &info) { return std::string(info.param.pszName); });
+
+TEST_F(GraphTest, NamesAreComparedWithTheirCase)
+{
+    char szName[128];
+    GetPrivateProfileStringA("DirectShow", "VBIFil", "", szName, sizeof szName, m_strIni.c_str());
+    CharLowerA(szName);
+    SetIni("DirectShow", "VBIFil", szName);
+    EXPECT_EQ(OpenVbi(), 8);
+    EXPECT_TRUE(NoFilterAlive());
+}
+
+TEST_F(GraphTest, ARenderFilterWithoutTheDataInterfaceGivesAGraphWithoutData)
+{
+    SimCard_SetMissingInterface(SIM_ROLE_RENDER, TRUE);
+    ASSERT_EQ(OpenVbi(), 0);
+    EXPECT_EQ(g_lib.pCapture->bGraphReady, 1);
+    EXPECT_EQ(g_lib.pCapture->pSource.load(), nullptr);
+    ASSERT_EQ(VBIDRV_Resume(m_hVbi), 0);
+    SimCard_ProduceBatches(2);
+    Sleep(200);
+    EXPECT_EQ(m_delivery.nCalls, 0);
+    EXPECT_EQ(Record().nBatchesFetched, 0);
+}
+
+TEST_F(GraphTest, TeardownPassesOverAFilterAlreadyRemoved)
+{
+    ASSERT_EQ(OpenVbi(), 0);
+    ComRef<IGraphBuilder> graph = Graph();
+    ComRef<IBaseFilter> vbi = GraphFilter(pexdrv::VBIFil);
+    ASSERT_TRUE(vbi);
+    ASSERT_EQ(graph->RemoveFilter(vbi.Get()), S_OK);
+    vbi.Reset();
+    graph.Reset();
+    EXPECT_EQ(VBIDRV_Close(m_hVbi), 0);
+    EXPECT_TRUE(NoFilterAlive());
+    const SimCardRecord rec = Record();
+    for (int role = 0; role < SIM_ROLE_COUNT; ++role)
+        EXPECT_EQ(rec.unitInGraph[role], 0) << "role " << role;
+}
+
+TEST_F(GraphTest, TheLastCloseStopsTheGraphAndReleasesEveryReference)
+{
+    const LONG nBaseObjects = Record().nLiveObjects;
+    ASSERT_EQ(OpenVbi(), 0);
+    ASSERT_EQ(VBIDRV_Resume(m_hVbi), 0);
+    ASSERT_EQ(Record().state[SIM_ROLE_RENDER], State_Running);
+    ASSERT_EQ(VBIDRV_Close(m_hVbi), 0);
+    const SimCardRecord rec = Record();
+    EXPECT_EQ(rec.state[SIM_ROLE_RENDER], State_Stopped);
+    for (int role = 0; role < SIM_ROLE_COUNT; ++role)
+        EXPECT_EQ(rec.nRefs[role], 0) << "role " << role;
+    EXPECT_EQ(rec.nLiveObjects, nBaseObjects);
+}

@@ -1,0 +1,150 @@
+// Several threads opening, using and closing both interfaces while the worker
+// delivers as fast as the card produces: no deadlock, no torn statistics
+// record, and nothing left behind after a thousand cycles.
+#include "DriverFixture.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <thread>
+
+using namespace drivertest;
+using pexdrv::g_lib;
+
+namespace {
+
+std::atomic<LONG> g_nFields;
+
+void WINAPI CountingCallback(PEXDRV_HANDLE, DWORD, VbiLineBlock *)
+{
+    ++g_nFields;
+}
+
+DWORD ThreadCount()
+{
+    DWORD n = 0;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL b = Thread32First(hSnap, &entry); b; b = Thread32Next(hSnap, &entry))
+        n += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(hSnap);
+    return n;
+}
+
+DWORD HandleCount()
+{
+    DWORD n = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &n);
+    return n;
+}
+
+// COM for a thread of the test.
+struct ComThread {
+    ComThread() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    ~ComThread() { CoUninitialize(); }
+};
+
+} // namespace
+
+class LoadTest : public DriverTest {};
+
+TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
+{
+    constexpr int kCycles = 1000;
+    UseTypicalMixer();
+    g_nFields = 0;
+
+    // One cycle first, so that what the platform keeps after first use is in the baseline.
+    PEXDRV_HANDLE h = 0;
+    ASSERT_EQ(VBIDRV_Open(0, &h, CountingCallback), 0);
+    ASSERT_EQ(VBIDRV_Close(h), 0);
+    ASSERT_EQ(TNDRV_Open(0, &h, 0), 0);
+    ASSERT_EQ(TNDRV_Close(h), 0);
+    const DWORD dwHandles = HandleCount();
+    const DWORD dwThreads = ThreadCount();
+    const LONG nObjects = Record().nLiveObjects;
+
+    std::atomic<bool> bRunning{true};
+    std::atomic<LONG> nTorn{0}, nFailures{0};
+    auto Check = [&](const char *pszCall, LONG lCode) {
+        if (lCode == 0)
+            return true;
+        ++nFailures;
+        printf("%s returned %ld\n", pszCall, static_cast<long>(lCode));
+        return false;
+    };
+    std::atomic<LONG> nMostTuners{0};
+    std::thread producer([&] {
+        while (bRunning) {
+            // Never two graphs holding the card at once.
+            nMostTuners = std::max(nMostTuners.load(), Record().nInstances[SIM_ROLE_TUNER]);
+            SimCard_ProduceBatches(1);
+            Sleep(1);
+        }
+    });
+    std::thread vbi([&] {
+        ComThread com;
+        for (int i = 0; i < kCycles; ++i) {
+            PEXDRV_HANDLE hVbi = 0;
+            if (!Check("VBIDRV_Open", VBIDRV_Open(0, &hVbi, CountingCallback)))
+                continue;
+            Check("VBIDRV_SetScanLines", VBIDRV_SetScanLines(hVbi, 0x1FFE00));
+            if (i % 10 == 0)
+                Check("VBIDRV_Resume", VBIDRV_Resume(hVbi));
+            Check("VBIDRV_Close", VBIDRV_Close(hVbi));
+        }
+    });
+    std::thread tuner([&] {
+        ComThread com;
+        for (int i = 0; i < kCycles; ++i) {
+            PEXDRV_HANDLE hTuner = 0;
+            if (!Check("TNDRV_Open", TNDRV_Open(0, &hTuner, 0)))
+                continue;
+            Check("TNDRV_SetChannel", TNDRV_SetChannel(hTuner, TNDRV_CHANNEL_TERRESTRIAL(1 + i % 62), 0));
+            LONG lChannel = 0;
+            Check("TNDRV_GetChannel", TNDRV_GetChannel(hTuner, &lChannel));
+            Check("TNDRV_SetMute", TNDRV_SetMute(hTuner, i % 2));
+            Check("TNDRV_Close", TNDRV_Close(hTuner));
+        }
+    });
+    std::thread reader([&] {
+        ComThread com;
+        for (int i = 0; i < kCycles; ++i) {
+            PEXDRV_HANDLE hVbi = 0;
+            if (!Check("VBIDRV_Open", VBIDRV_Open(0, &hVbi, CountingCallback)))
+                continue;
+            Check("VBIDRV_SetScanLines", VBIDRV_SetScanLines(hVbi, 0x1FFE00));
+            for (int n = 0; n < 3; ++n) {
+                VbiDiagRecord records[12];
+                Check("VBIDRV_GetDiagInfo", VBIDRV_GetDiagInfo(hVbi, records, sizeof records[0]));
+                for (const VbiDiagRecord &rec : records) {
+                    // The card's received statuses are 0 to 15.
+                    if (rec.dwSlots > 1200 || rec.dwReceived > rec.dwSlots || rec.dwStatusSum > 15 * rec.dwReceived)
+                        ++nTorn;
+                }
+                if (n == 1)
+                    Check("VBIDRV_ClearDiagInfo", VBIDRV_ClearDiagInfo(hVbi));
+            }
+            Check("VBIDRV_Close", VBIDRV_Close(hVbi));
+        }
+    });
+    vbi.join();
+    tuner.join();
+    reader.join();
+    bRunning = false;
+    producer.join();
+
+    EXPECT_EQ(nFailures, 0);
+    EXPECT_EQ(nTorn, 0);
+    EXPECT_EQ(nMostTuners, 1);
+    EXPECT_GT(g_nFields, 0) << "the worker delivered during the run";
+    EXPECT_EQ(g_lib.nOpenCount, 0);
+    EXPECT_EQ(g_lib.pCapture, nullptr);
+    EXPECT_TRUE(NoFilterAlive());
+    EXPECT_EQ(Record().nLiveObjects, nObjects);
+    EXPECT_EQ(ThreadCount(), dwThreads);
+    EXPECT_EQ(HandleCount(), dwHandles);
+    printf("fields delivered: %ld, batches produced %ld, fetched %ld\n", static_cast<long>(g_nFields.load()),
+           static_cast<long>(Record().nBatchesProduced), static_cast<long>(Record().nBatchesFetched));
+}
