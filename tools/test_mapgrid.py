@@ -10,9 +10,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def load_dictionary_generator():
-    spec = importlib.util.spec_from_file_location('gen_tower_dicts', os.path.join(HERE, 'gen-tower-dicts.py'))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location('gen_tower_dicts', os.path.join(HERE, 'gen-tower-dicts.py'))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
