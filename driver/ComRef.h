@@ -10,6 +10,15 @@ public:
     ComRef(const ComRef &) = delete;
     ComRef &operator=(const ComRef &) = delete;
     ComRef(ComRef &&o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+    ComRef &operator=(ComRef &&o) noexcept
+    {
+        if (this != &o) {
+            Reset();
+            m_p = o.m_p;
+            o.m_p = nullptr;
+        }
+        return *this;
+    }
     void Reset()
     {
         if (m_p)

@@ -7,6 +7,7 @@
 #include <control.h>
 #include <vfwmsgs.h>
 
+#include "ComRef.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,44 +16,9 @@
 
 namespace cardtest {
 
-// Releases a COM reference when it goes out of scope.
+// COM references released when they go out of scope, as the driver holds them.
 template <class T>
-class Ref {
-public:
-    Ref() = default;
-    explicit Ref(T *p) : m_p(p) {}
-    ~Ref() { Reset(); }
-    Ref(const Ref &) = delete;
-    Ref &operator=(const Ref &) = delete;
-    Ref(Ref &&o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
-    Ref &operator=(Ref &&o) noexcept
-    {
-        if (this != &o) {
-            Reset();
-            m_p = o.m_p;
-            o.m_p = nullptr;
-        }
-        return *this;
-    }
-    void Reset()
-    {
-        if (m_p)
-            m_p->Release();
-        m_p = nullptr;
-    }
-    T *Get() const { return m_p; }
-    T *operator->() const { return m_p; }
-    T **Out()
-    {
-        Reset();
-        return &m_p;
-    }
-    void **OutVoid() { return reinterpret_cast<void **>(Out()); }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T *m_p = nullptr;
-};
+using Ref = ComRef<T>;
 
 // The names of the sample driver INI file's "DirectShow" section.
 std::wstring IniName(const char *pszKey);
