@@ -433,27 +433,7 @@ namespace launch {
 // A window of the process with the class and caption other than hExcept.
 HWND FindOther(DWORD dwProcessId, const char *pszClass, const std::string &strCaption, HWND hExcept)
 {
-    struct Request {
-        DWORD dwProcessId;
-        const char *pszClass;
-        const std::string *pCaption;
-        HWND hExcept, hFound;
-    } request = {dwProcessId, pszClass, &strCaption, hExcept, nullptr};
-    EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            Request *p = reinterpret_cast<Request *>(lParam);
-            DWORD dwProcessId = 0;
-            GetWindowThreadProcessId(hWnd, &dwProcessId);
-            char szClass[64] = {};
-            GetClassNameA(hWnd, szClass, sizeof szClass);
-            if (hWnd == p->hExcept || dwProcessId != p->dwProcessId || lstrcmpA(szClass, p->pszClass) != 0 ||
-                WindowText(hWnd) != *p->pCaption)
-                return TRUE;
-            p->hFound = hWnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&request));
-    return request.hFound;
+    return FindTopLevelWindow(dwProcessId, pszClass, strCaption.c_str(), hExcept);
 }
 
 template <class Condition>

@@ -7,12 +7,15 @@ struct FindRequest {
     DWORD dwProcessId;
     const char *pszClass;
     const char *pszCaption;
+    HWND hExcept;
     HWND hFound;
 };
 
 BOOL CALLBACK MatchTopLevel(HWND hWnd, LPARAM lParam)
 {
     FindRequest *pRequest = reinterpret_cast<FindRequest *>(lParam);
+    if (hWnd == pRequest->hExcept)
+        return TRUE;
     DWORD dwProcessId = 0;
     GetWindowThreadProcessId(hWnd, &dwProcessId);
     if (pRequest->dwProcessId != 0 && dwProcessId != pRequest->dwProcessId)
@@ -41,9 +44,10 @@ BOOL CALLBACK CollectStatic(HWND hWnd, LPARAM lParam)
 
 } // namespace
 
-HWND FindTopLevelWindow(DWORD dwProcessId, const char *pszClass, const char *pszCaption)
+HWND FindTopLevelWindow(DWORD dwProcessId, const char *pszClass, const char *pszCaption,
+                        HWND hExcept)
 {
-    FindRequest request = {dwProcessId, pszClass, pszCaption, nullptr};
+    FindRequest request = {dwProcessId, pszClass, pszCaption, hExcept, nullptr};
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&request));
     return request.hFound;
 }

@@ -12,8 +12,9 @@ namespace testsupport {
 HWND WaitForTopLevelWindow(DWORD dwProcessId, const char *pszClass, const char *pszCaption,
                            DWORD dwTimeoutMs);
 
-// Same without waiting.
-HWND FindTopLevelWindow(DWORD dwProcessId, const char *pszClass, const char *pszCaption);
+// Same without waiting; hExcept, when given, is passed over (to find a second window).
+HWND FindTopLevelWindow(DWORD dwProcessId, const char *pszClass, const char *pszCaption,
+                        HWND hExcept = nullptr);
 
 std::string WindowText(HWND hWnd);
 
