@@ -132,7 +132,7 @@ CaptureContext *Current()
 
 // Validates the handle and takes a reference on the context's graph builder
 // (none when the graph was never built), so that a close on another thread
-// cannot release the graph under a state change, which runs without the lock.
+// cannot release the graph while a state change waits between its steps.
 bool HoldBuilder(PEXDRV_HANDLE hVbi, ComRef<ICaptureGraphBuilder> &builder)
 {
     LibraryLock lock;
@@ -145,14 +145,26 @@ bool HoldBuilder(PEXDRV_HANDLE hVbi, ComRef<ICaptureGraphBuilder> &builder)
     return true;
 }
 
+// State changes run under the library lock: the filter graph's own lookups
+// are not safe against a Run or Pause beside them, and a tuner call would
+// then miss the capture filter of a graph it holds open.
+HRESULT ControlGraphLocked(ICaptureGraphBuilder *pBuilder, GraphAction action)
+{
+    LibraryLock lock;
+    return ControlGraph(pBuilder, action);
+}
+
 // Pauses or runs the graph and records in VBIStatus whether capture runs,
 // also when the change failed.
 LONG ChangeGraphState(PEXDRV_HANDLE hVbi, GraphAction action, DWORD dwStatus)
 {
-    ComRef<ICaptureGraphBuilder> builder;
-    if (!HoldBuilder(hVbi, builder))
-        return VBI_BAD_HANDLE;
-    const HRESULT hr = ControlGraph(builder.Get(), action);
+    HRESULT hr;
+    {
+        LibraryLock lock;
+        if (!ValidateCaptureHandle(hVbi))
+            return VBI_BAD_HANDLE;
+        hr = ControlGraph(Current()->pBuilder, action);
+    }
     WriteVbiStatus(dwStatus);
     return FAILED(hr) ? VBI_FAILED : VBI_OK;
 }
@@ -220,9 +232,10 @@ LONG WINAPI VBIDRV_NotifyFilterGraphClosed(PEXDRV_HANDLE hVbi)
         return VBI_BAD_HANDLE;
     if (!builder)
         return VBI_FAILED;
-    ControlGraph(builder.Get(), GraphAction::Stop);
+    ControlGraphLocked(builder.Get(), GraphAction::Stop);
+    // Other callers go on while the graph rests.
     Sleep(100);
-    return FAILED(ControlGraph(builder.Get(), GraphAction::Run)) ? VBI_FAILED : VBI_OK;
+    return FAILED(ControlGraphLocked(builder.Get(), GraphAction::Run)) ? VBI_FAILED : VBI_OK;
 }
 
 LONG WINAPI VBIDRV_GetCaps(PEXDRV_HANDLE hVbi, VbiCaps *pCaps, DWORD_PTR)

@@ -13,10 +13,7 @@ rm -f build/host-tests.xml build/wine-tests.xml
 echo "== host tests (AddressSanitizer, UndefinedBehaviorSanitizer, fuzzers)"
 ctest --test-dir build/host --output-on-failure --output-junit "$PWD/build/host-tests.xml" || failed=1
 echo "== Windows tests under Wine ($TEST_ARCH build)"
-# Tests labelled known-race show an open fault and are run by hand until it is mended.
-ctest --test-dir "$(test_build_dir)" --output-on-failure --output-junit "$PWD/build/wine-tests.xml" \
-  -LE known-race || failed=1
-echo "not run (open fault, ctest -L known-race): $(ctest --test-dir "$(test_build_dir)" -N -L known-race | sed -n 's/^ *Test *#[0-9]*: //p' | grep -v '^wine\.' | tr '\n' ' ')"
+ctest --test-dir "$(test_build_dir)" --output-on-failure --output-junit "$PWD/build/wine-tests.xml" || failed=1
 echo "== shipped files"
 bash tools/check-dist.sh >build/dist-check.log 2>&1 || failed=1
 cat build/dist-check.log

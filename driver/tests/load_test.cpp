@@ -148,3 +148,38 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     printf("fields delivered: %ld, batches produced %ld, fetched %ld\n", static_cast<long>(g_nFields.load()),
            static_cast<long>(Record().nBatchesProduced), static_cast<long>(Record().nBatchesFetched));
 }
+
+// The graph's own lookups are not safe against a state change running beside
+// them: tuner calls on a graph that one thread keeps running and pausing must
+// still find every interface.
+TEST_F(LoadTest, TunerCallsBesideStateChangesAlwaysFindTheGraph)
+{
+    constexpr int kRounds = 2000;
+    UseTypicalMixer();
+    PEXDRV_HANDLE hVbi = 0, hTuner = 0;
+    ASSERT_EQ(VBIDRV_Open(0, &hVbi, CountingCallback), 0);
+    ASSERT_EQ(TNDRV_Open(0, &hTuner, 0), 0);
+
+    std::atomic<bool> bRunning{true};
+    std::atomic<LONG> nStateFailures{0};
+    std::thread changer([&] {
+        ComThread com;
+        while (bRunning) {
+            nStateFailures += VBIDRV_Resume(hVbi) != 0;
+            nStateFailures += VBIDRV_Suspend(hVbi) != 0;
+        }
+    });
+    LONG nTunerFailures = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        LONG lChannel = 0;
+        nTunerFailures += TNDRV_SetMute(hTuner, i % 2) != 0;
+        nTunerFailures += TNDRV_GetChannel(hTuner, &lChannel) != 0;
+    }
+    bRunning = false;
+    changer.join();
+
+    EXPECT_EQ(nTunerFailures, 0);
+    EXPECT_EQ(nStateFailures, 0);
+    EXPECT_EQ(TNDRV_Close(hTuner), 0);
+    EXPECT_EQ(VBIDRV_Close(hVbi), 0);
+}
