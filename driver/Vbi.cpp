@@ -145,17 +145,17 @@ bool HoldBuilder(PEXDRV_HANDLE hVbi, ComRef<ICaptureGraphBuilder> &builder)
     return true;
 }
 
-// State changes run under the library lock: the filter graph's own lookups
-// are not safe against a Run or Pause beside them, and a tuner call would
-// then miss the capture filter of a graph it holds open.
+// Every state change runs under the library lock: the filter graph's own
+// lookups are not safe against a Run or Pause beside them, and a tuner call
+// would then miss the capture filter of a graph it holds open.
 HRESULT ControlGraphLocked(ICaptureGraphBuilder *pBuilder, GraphAction action)
 {
     LibraryLock lock;
     return ControlGraph(pBuilder, action);
 }
 
-// Pauses or runs the graph and records in VBIStatus whether capture runs,
-// also when the change failed.
+// Pauses or runs the graph, validating and changing under one hold of the
+// lock, and records in VBIStatus whether capture runs, also when the change failed.
 LONG ChangeGraphState(PEXDRV_HANDLE hVbi, GraphAction action, DWORD dwStatus)
 {
     HRESULT hr;
