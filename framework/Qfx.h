@@ -1,6 +1,5 @@
 // The application framework: one include for programs written against it.
 #pragma once
-#include "QfxColl.h"
 #include "QfxCore.h"
 #include "QfxGdi.h"
 #include "QfxGeom.h"

@@ -1,7 +1,6 @@
 // Windows, dialogs and the application object, with message tables that bind
 // messages and commands to member handlers.
 #pragma once
-#include "QfxColl.h"
 #include "QfxCore.h"
 #include "QfxGdi.h"
 #include "QfxGeom.h"
@@ -60,6 +59,16 @@ LRESULT ThunkSetCursor(CCmdTarget *p, UINT, WPARAM w, LPARAM l)
 {
     return (static_cast<T *>(p)->*pfn)((HWND)w, LOWORD(l), HIWORD(l));
 }
+template <class T, void (T::*pfn)(UINT, UINT, UINT)>
+LRESULT ThunkKey(CCmdTarget *p, UINT, WPARAM w, LPARAM l)
+{
+    (static_cast<T *>(p)->*pfn)((UINT)w, LOWORD(l), HIWORD(l));
+    return 0;
+}
+template <class T, void (T::*pfn)(HWND)>
+LRESULT ThunkWindow(CCmdTarget *p, UINT, WPARAM w, LPARAM) { (static_cast<T *>(p)->*pfn)((HWND)w); return 0; }
+template <class T, BOOL (T::*pfn)()>
+LRESULT ThunkBool(CCmdTarget *p, UINT, WPARAM, LPARAM) { return (static_cast<T *>(p)->*pfn)(); }
 } // namespace qfx
 
 #define DECLARE_MESSAGE_MAP()                         \
@@ -100,6 +109,14 @@ protected:                                            \
 #define ON_WM_LBUTTONDBLCLK() {WM_LBUTTONDBLCLK, 0, 0, 0, &qfx::ThunkMouse<ThisClass, &ThisClass::OnLButtonDblClk>},
 #define ON_WM_RBUTTONDOWN() {WM_RBUTTONDOWN, 0, 0, 0, &qfx::ThunkMouse<ThisClass, &ThisClass::OnRButtonDown>},
 #define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, 0, 0, 0, &qfx::ThunkMouse<ThisClass, &ThisClass::OnMouseMove>},
+// OnKeyDown(nChar, nRepCnt, nFlags)
+#define ON_WM_KEYDOWN() {WM_KEYDOWN, 0, 0, 0, &qfx::ThunkKey<ThisClass, &ThisClass::OnKeyDown>},
+// OnPaletteChanged(hFocusWnd): the window that realised its palette
+#define ON_WM_PALETTECHANGED() \
+    {WM_PALETTECHANGED, 0, 0, 0, &qfx::ThunkWindow<ThisClass, &ThisClass::OnPaletteChanged>},
+// BOOL OnQueryNewPalette(): TRUE when it realised a palette
+#define ON_WM_QUERYNEWPALETTE() \
+    {WM_QUERYNEWPALETTE, 0, 0, 0, &qfx::ThunkBool<ThisClass, &ThisClass::OnQueryNewPalette>},
 
 // Base of everything that receives commands through a message table.
 class CCmdTarget : public CObject {

@@ -160,6 +160,23 @@ CPane *AddButton(CPane *pParent, const char *pszName, int x, int y, const char *
 
 } // namespace
 
+BITMAPINFO *LoadMapColourHeader()
+{
+    FILE *pFile = std::fopen(ModuleFilePath("TVMAP.JPN"), "rb");
+    if (!pFile)
+        return nullptr;
+    BITMAPINFO *pHeader = static_cast<BITMAPINFO *>(::GlobalAlloc(GPTR, kMapHeaderSize));
+    if (pHeader) {
+        // A short file leaves the rest of the block zero.
+        if (std::fseek(pFile, kMapHeaderOffset, SEEK_SET) == 0)
+            std::fread(pHeader, 1, kMapHeaderSize, pFile);
+        pHeader->bmiHeader.biWidth = kMapTileWidth;
+        pHeader->bmiHeader.biHeight = kMapTileHeight;
+    }
+    std::fclose(pFile);
+    return pHeader;
+}
+
 CPane *BuildMapFrameTree()
 {
     g_pRowPicture = CPicture::Find("MADO");
@@ -196,9 +213,9 @@ IMPLEMENT_DYNAMIC(CMapFrame, CPaneWindow)
 BEGIN_MESSAGE_MAP(CMapFrame, CPaneWindow)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
-    ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
-    ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChanged)
-    ON_MESSAGE(WM_QUERYNEWPALETTE, OnQueryNewPalette)
+    ON_WM_KEYDOWN()
+    ON_WM_PALETTECHANGED()
+    ON_WM_QUERYNEWPALETTE()
 END_MESSAGE_MAP()
 
 CMapFrame::CMapFrame(CWnd *pOwner) : CPaneWindow(BuildMapFrameTree, kTitle, kFrameStyle, 0, 0, pOwner)
@@ -333,32 +350,26 @@ void CMapFrame::PostNcDestroy()
     CPaneWindow::PostNcDestroy();
 }
 
-LRESULT CMapFrame::OnKeyDown(WPARAM wParam, LPARAM lParam)
+void CMapFrame::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (m_pMapWnd)
-        m_pMapWnd->OnKeyDown((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-    return 0;
+        m_pMapWnd->OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
-LRESULT CMapFrame::OnPaletteChanged(WPARAM wParam, LPARAM)
+void CMapFrame::OnPaletteChanged(HWND hFocusWnd)
 {
-    HWND hChanger = (HWND)wParam;
-    if (hChanger == m_hWnd || ::IsChild(m_hWnd, hChanger))
-        return 0;
+    if (hFocusWnd == m_hWnd || ::IsChild(m_hWnd, hFocusWnd))
+        return;
     for (int nId = 1; nId <= 2; ++nId)
         if (HWND hChild = GetDlgItem(nId))
             ::InvalidateRect(hChild, nullptr, TRUE);
-    return 0;
 }
 
-LRESULT CMapFrame::OnQueryNewPalette(WPARAM wParam, LPARAM lParam)
+BOOL CMapFrame::OnQueryNewPalette()
 {
-    if (m_hPalette) {
+    {
         CClientDC dc(this);
-        HPALETTE hOld = ::SelectPalette(dc, m_hPalette, FALSE);
-        if (::RealizePalette(dc) != 0)
-            Invalidate(TRUE);
-        ::SelectPalette(dc, hOld, FALSE);
+        CMapPaletteScope realise(this, this, &dc);
     }
-    return DefWindowProc(WM_QUERYNEWPALETTE, wParam, lParam);
+    return (BOOL)DefWindowProc(WM_QUERYNEWPALETTE, 0, 0);
 }

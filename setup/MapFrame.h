@@ -17,6 +17,11 @@ extern CPicture *g_pRowPicture;
 // The face of every text the frame draws, "ＭＳ ゴシック".
 extern const char g_szMapFont[];
 
+// The colour header of "TVMAP.JPN" (1064 bytes, in zero-filled fixed global
+// memory, the tile size filled in), which the frame keeps for the map view and
+// its palette; null when the file does not open. The caller frees it (GlobalFree).
+BITMAPINFO *LoadMapColourHeader();
+
 // Builds the frame's pane tree; returns the root "MAPFRAME".
 CPane *BuildMapFrameTree();
 
@@ -55,9 +60,9 @@ protected:
     void OnClose();
     void OnDestroy();
     void PostNcDestroy() override;
-    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
-    LRESULT OnPaletteChanged(WPARAM wParam, LPARAM lParam);
-    LRESULT OnQueryNewPalette(WPARAM wParam, LPARAM lParam);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnPaletteChanged(HWND hFocusWnd);
+    BOOL OnQueryNewPalette();
     void CentreOverOwner();
     DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,9 @@
 #include "DriverFixture.h"
 
+#include "ChildProcess.h"
+#include "FreshFolder.h"
 #include "RegistryFixture.h"
+#include "WaitUntil.h"
 
 namespace drivertest {
 
@@ -20,29 +23,15 @@ void WINAPI RecordingCallback(PEXDRV_HANDLE, DWORD dwKind, VbiLineBlock *pBlock)
     ++d.nCalls;
 }
 
-namespace {
-
-std::string ModuleDir()
-{
-    char szPath[MAX_PATH];
-    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string strPath = szPath;
-    return strPath.substr(0, strPath.find_last_of('\\') + 1);
-}
-
-} // namespace
-
 void DriverTest::SetUp()
 {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
     SimCard_Reset();
     SimCard_SetPaced(FALSE);
     ASSERT_EQ(SimCard_Register(nullptr), S_OK);
-    char szTemp[MAX_PATH];
-    GetTempPathA(MAX_PATH, szTemp);
-    m_strIni = std::string(szTemp) + "pexdrv-test.ini";
+    m_strIni = testsupport::FreshFolder("pexdrv") + "test.ini";
     ASSERT_LT(m_strIni.size(), 64u) << "DeviceINI holds 63 characters";
-    ASSERT_TRUE(CopyFileA((ModuleDir() + "SimCard.ini").c_str(), m_strIni.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((testsupport::TestProgramDir() + "SimCard.ini").c_str(), m_strIni.c_str(), FALSE));
     testsupport::DeleteKeyTree(HKEY_LOCAL_MACHINE, kDriversKey);
     testsupport::SetString(HKEY_LOCAL_MACHINE, kDriversKey, "DeviceINI", m_strIni);
     simmixer::Install(simmixer::World());
@@ -139,29 +128,19 @@ bool DriverTest::Deliver(LONG nBatches, LONG nFields, DWORD dwTimeoutMs)
 {
     const LONG nTarget = m_delivery.nCalls + nFields;
     SimCard_ProduceBatches(nBatches);
-    const DWORD dwStart = GetTickCount();
-    while (m_delivery.nCalls < nTarget) {
-        if (GetTickCount() - dwStart > dwTimeoutMs)
-            return false;
-        Sleep(1);
-    }
-    return true;
+    return testsupport::WaitUntil([&] { return m_delivery.nCalls >= nTarget; }, dwTimeoutMs);
 }
 
 bool DriverTest::NoFilterAlive(DWORD dwTimeoutMs)
 {
-    const DWORD dwStart = GetTickCount();
-    for (;;) {
-        SimCardRecord rec = Record();
-        LONG nAlive = 0;
-        for (LONG n : rec.nInstances)
-            nAlive += n;
-        if (nAlive == 0)
-            return true;
-        if (GetTickCount() - dwStart > dwTimeoutMs)
-            return false;
-        Sleep(5);
-    }
+    return testsupport::WaitUntil(
+        [] {
+            LONG nAlive = 0;
+            for (LONG n : Record().nInstances)
+                nAlive += n;
+            return nAlive == 0;
+        },
+        dwTimeoutMs);
 }
 
 } // namespace drivertest

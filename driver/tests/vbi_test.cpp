@@ -7,6 +7,7 @@
 
 #include "RegistryFixture.h"
 #include "VbiBatch.h"
+#include "WaitUntil.h"
 
 using namespace drivertest;
 using pexdrv::g_lib;
@@ -264,9 +265,7 @@ TEST_F(VbiTest, WithoutACallbackStatisticsAreStillKept)
     ASSERT_EQ(h, m_h);
     ASSERT_EQ(VBIDRV_SetScanLines(h, 0x400), 0);
     SimCard_ProduceBatches(2);
-    const DWORD dwStart = GetTickCount();
-    while (Stats(11).dwSlots < 8 && GetTickCount() - dwStart < 5000)
-        Sleep(1);
+    testsupport::WaitUntil([] { return Stats(11).dwSlots >= 8; }, 5000);
     EXPECT_EQ(Stats(11).dwSlots, 8u);
     EXPECT_EQ(Stats(11).dwReceived, 8u);
     EXPECT_EQ(m_delivery.nCalls, 0);
@@ -361,9 +360,7 @@ TEST_F(VbiTest, ACallbackMayCloseTheLastHolderFromTheWorker)
     g_lCloseResult = -1;
     ASSERT_EQ(VBIDRV_Open(0, &g_hClosing, ClosingCallback), 0);
     SimCard_ProduceBatches(3);
-    const DWORD dwStart = GetTickCount();
-    while (g_lCloseResult == -1 && GetTickCount() - dwStart < 5000)
-        Sleep(1);
+    testsupport::WaitUntil([] { return g_lCloseResult != -1; }, 5000);
     EXPECT_EQ(g_lCloseResult, 0);
     EXPECT_EQ(g_lib.pCapture, nullptr);
     EXPECT_TRUE(NoFilterAlive());
@@ -382,9 +379,7 @@ TEST_F(VbiTest, ACallbackMayCloseWhileTheTunerKeepsTheCapture)
     ASSERT_EQ(VBIDRV_Open(0, &g_hClosing, ClosingCallback), 0);
     ASSERT_EQ(g_lib.nOpenCount, 3);
     SimCard_ProduceBatches(1);
-    const DWORD dwStart = GetTickCount();
-    while (g_nClosingCalls < 4 && GetTickCount() - dwStart < 5000)
-        Sleep(1);
+    testsupport::WaitUntil([] { return g_nClosingCalls >= 4; }, 5000);
     EXPECT_EQ(g_lCloseResult, 0);
     EXPECT_EQ(g_lib.nOpenCount, 2);
     EXPECT_EQ(g_nClosingCalls, 4) << "the callback stays while the capture lives";

@@ -1,7 +1,5 @@
 #include "Qfx.h"
 #include <gtest/gtest.h>
-#include <list>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -36,55 +34,6 @@ TEST(CStringTest, BufferTakesWhatAWindowsFunctionWrote)
     str.GetBuffer(10);
     str.ReleaseBuffer(3);
     EXPECT_EQ(str.GetLength(), 3);
-}
-
-// The list against std::list under a random sequence of operations.
-TEST(CPtrListTest, BehavesLikeAReferenceListUnderRandomOperations)
-{
-    CPtrList list;
-    std::list<void *> model;
-    std::mt19937 rng(7);
-    std::vector<int> values(64);
-    for (int step = 0; step < 3000; ++step) {
-        void *p = &values[rng() % values.size()];
-        switch (rng() % 7) {
-        case 0: list.AddHead(p); model.push_front(p); break;
-        case 1: list.AddTail(p); model.push_back(p); break;
-        case 2:
-            if (!model.empty()) { EXPECT_EQ(list.RemoveHead(), model.front()); model.pop_front(); }
-            break;
-        case 3:
-            if (!model.empty()) { EXPECT_EQ(list.RemoveTail(), model.back()); model.pop_back(); }
-            break;
-        case 4: {  // remove the first occurrence
-            POSITION pos = list.Find(p);
-            auto it = std::find(model.begin(), model.end(), p);
-            ASSERT_EQ(pos == nullptr, it == model.end());
-            if (pos) { list.RemoveAt(pos); model.erase(it); }
-            break;
-        }
-        case 5: {  // insert before / after the element at an index
-            if (model.empty()) break;
-            const int n = rng() % model.size();
-            POSITION pos = list.FindIndex(n);
-            auto it = std::next(model.begin(), n);
-            if (rng() % 2) { list.InsertBefore(pos, p); model.insert(it, p); }
-            else { list.InsertAfter(pos, p); model.insert(std::next(it), p); }
-            break;
-        }
-        case 6:
-            if (rng() % 50 == 0) { list.RemoveAll(); model.clear(); }
-            break;
-        }
-        ASSERT_EQ(list.GetCount(), (int)model.size());
-    }
-    std::vector<void *> forward, backward;
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        forward.push_back(list.GetNext(pos));
-    for (POSITION pos = list.GetTailPosition(); pos;)
-        backward.insert(backward.begin(), list.GetPrev(pos));
-    EXPECT_EQ(forward, std::vector<void *>(model.begin(), model.end()));
-    EXPECT_EQ(backward, forward);
 }
 
 class CShape : public CObject {
@@ -129,6 +78,16 @@ protected:
     {
         m_log.push_back("down " + std::to_string(nFlags) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y));
     }
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+    {
+        m_log.push_back("key " + std::to_string(nChar) + " " + std::to_string(nRepCnt) + " " + std::to_string(nFlags));
+    }
+    void OnPaletteChanged(HWND hFocusWnd) { m_log.push_back(hFocusWnd == m_hWnd ? "palette self" : "palette other"); }
+    BOOL OnQueryNewPalette()
+    {
+        m_log.push_back("query palette");
+        return TRUE;  // the default answer is FALSE
+    }
     LRESULT OnUser(WPARAM w, LPARAM l) { return w + l; }
     DECLARE_MESSAGE_MAP()
 };
@@ -139,6 +98,9 @@ BEGIN_MESSAGE_MAP(CLogWnd, CWnd)
     ON_COMMAND_RANGE(20, 29, OnRange)
     ON_WM_TIMER()
     ON_WM_LBUTTONDOWN()
+    ON_WM_KEYDOWN()
+    ON_WM_PALETTECHANGED()
+    ON_WM_QUERYNEWPALETTE()
     ON_MESSAGE(WM_USER + 1, OnUser)
 END_MESSAGE_MAP()
 
@@ -181,9 +143,14 @@ TEST(MessageMapTest, RoutesCommandsAndMessagesThroughDerivedThenBaseTables)
     SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(10, EN_CHANGE), 0);          // other notification
     SendMessageA(hWnd, WM_TIMER, 7, 0);
     SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-3, 40));
+    SendMessageA(hWnd, WM_KEYDOWN, VK_LEFT, MAKELPARAM(3, 0x14B));  // repeat count 3, scan code and flags
+    SendMessageA(hWnd, WM_PALETTECHANGED, (WPARAM)hWnd, 0);
+    SendMessageA(hWnd, WM_PALETTECHANGED, (WPARAM)GetDesktopWindow(), 0);
+    EXPECT_EQ(SendMessageA(hWnd, WM_QUERYNEWPALETTE, 0, 0), TRUE);
     EXPECT_EQ(SendMessageA(hWnd, WM_USER + 1, 2, 3), 5);
     EXPECT_EQ(pWnd->m_log, (std::vector<std::string>{"first", "derived shared", "range 25", "timer 7",
-                                                     "down 1 -3,40"}));
+                                                     "down 1 -3,40", "key 37 3 331", "palette self",
+                                                     "palette other", "query palette"}));
     // Unhandled messages reach the default procedure.
     EXPECT_TRUE(SetWindowTextA(hWnd, "renamed"));
     CString strText;

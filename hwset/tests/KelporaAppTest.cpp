@@ -3,6 +3,7 @@
 #include "KelporaFixture.h"
 #include "MixerDetection.h"
 #include "Topologies.h"
+#include "WaitUntil.h"
 #include <future>
 
 namespace {
@@ -74,11 +75,8 @@ TEST_F(ResidentModeTest, WindowCreationRunsTheDetectionsAndCloseEndsTheLoop)
 {
     std::thread closer([] {
         HWND hWnd = nullptr;
-        for (int i = 0; i < 250 && hWnd == nullptr; ++i) {
-            Sleep(20);
-            hWnd = FindWindowA(kWindowClass, kWindowClass);
-        }
-        if (hWnd != nullptr)
+        if (testsupport::WaitUntil([&] { return (hWnd = FindWindowA(kWindowClass, kWindowClass)) != nullptr; },
+                                   5000))
             PostMessageA(hWnd, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(RunResident(false), 0);

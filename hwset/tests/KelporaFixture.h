@@ -1,7 +1,8 @@
 // The driver settings key and the driver INI file, cleared before and after
-// each test; the INI file lives in the temporary folder.
+// each test; the INI file lives in a fresh temporary folder.
 #pragma once
 #include "DriverSettings.h"
+#include "FreshFolder.h"
 #include "RegistryFixture.h"
 #include <gtest/gtest.h>
 #include <optional>
@@ -11,9 +12,7 @@ class DriverSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char szTemp[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, szTemp);
-        m_strIni = std::string(szTemp) + "kelpora-test.ini";
+        m_strIni = testsupport::FreshFolder("kelpora") + "test.ini";
         ASSERT_LT(m_strIni.size(), 64u) << "DeviceINI holds 63 characters";
         Clean();
         testsupport::SetString(HKEY_LOCAL_MACHINE, kDriversKey, "DeviceINI", m_strIni);

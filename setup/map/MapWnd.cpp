@@ -27,47 +27,9 @@ CRect SlotRect(int nCol, int nRow)
 
 } // namespace
 
-const char *MapChildClass()
-{
-    return QfxRegisterWndClass("QfxWnd", CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr);
-}
-
-BITMAPINFO *LoadMapColourHeader()
-{
-    FILE *pFile = std::fopen(ModuleFilePath("TVMAP.JPN"), "rb");
-    if (!pFile)
-        return nullptr;
-    BITMAPINFO *pHeader = static_cast<BITMAPINFO *>(::GlobalAlloc(GPTR, kMapHeaderSize));
-    if (pHeader) {
-        // A short file leaves the rest of the block zero.
-        if (std::fseek(pFile, kMapHeaderOffset, SEEK_SET) == 0)
-            std::fread(pHeader, 1, kMapHeaderSize, pFile);
-        pHeader->bmiHeader.biWidth = kMapTileWidth;
-        pHeader->bmiHeader.biHeight = kMapTileHeight;
-    }
-    std::fclose(pFile);
-    return pHeader;
-}
-
-CMapPaletteScope::CMapPaletteScope(CMapHost *pFrame, CWnd *pWnd, CDC *pDC) : m_pDC(pDC)
-{
-    HPALETTE hPalette = pFrame->GetMapPalette();
-    if (!hPalette)
-        return;
-    m_hOldPalette = ::SelectPalette(*pDC, hPalette, FALSE);
-    if (::RealizePalette(*pDC) != 0)
-        pWnd->Invalidate(TRUE);
-}
-
-CMapPaletteScope::~CMapPaletteScope()
-{
-    if (m_hOldPalette)
-        ::SelectPalette(*m_pDC, m_hOldPalette, FALSE);
-}
-
 BEGIN_MESSAGE_MAP(CMapWnd, CWnd)
     ON_WM_LBUTTONDOWN()
-    ON_MESSAGE(WM_KEYDOWN, OnKeyMessage)
+    ON_WM_KEYDOWN()
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -214,12 +176,6 @@ BOOL CMapWnd::Scroll(int dx, int dy)
     m_pFrame->GetHostWnd()->Invalidate(TRUE);
     Invalidate(TRUE);
     return TRUE;
-}
-
-LRESULT CMapWnd::OnKeyMessage(WPARAM wParam, LPARAM lParam)
-{
-    OnKeyDown((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-    return 0;
 }
 
 void CMapWnd::OnKeyDown(UINT nChar, UINT, UINT)

@@ -11,11 +11,6 @@ extern const char *g_pszPrompt;
 extern const char g_szHomePrompt[];   // point near your home and click
 extern const char g_szTowerPrompt[];  // point at a tower name and click
 
-// The colour header of "TVMAP.JPN" (1064 bytes, in zero-filled fixed global
-// memory, the tile size filled in), as the map frame keeps it for the view and
-// its palette; null when the file does not open. The caller frees it (GlobalFree).
-BITMAPINFO *LoadMapColourHeader();
-
 // Limits of the centre tile.
 constexpr int kMinCentreX = 5, kMaxCentreX = 25, kMinCentreY = 3, kMaxCentreY = 29;
 
@@ -59,7 +54,6 @@ protected:
     void FreeAll();
     BOOL Scroll(int dx, int dy);
     void OnPaint();
-    LRESULT OnKeyMessage(WPARAM wParam, LPARAM lParam);
     void PostNcDestroy() override;
     DECLARE_MESSAGE_MAP()
 };

@@ -1,4 +1,5 @@
 #include "Pane.h"
+#include <optional>
 
 CPane *g_pCapturePane = nullptr;
 
@@ -72,31 +73,18 @@ void CPane::Paint(CDC *pDC, const RECT *pClip, int dx, int dy)
     if (pClip && !visible.IntersectRect(pClip, &m_rect))
         return;
 
-    // The root composes its whole subtree off-screen, over the client area up
-    // to the far corner of what is repainted.
-    CDC memDC;
-    CBitmap bitmap;
-    HGDIOBJ hOldBitmap = nullptr;
-    CDC *pDrawDC = pDC;
-    const bool bRoot = m_pParent == nullptr;
-    if (bRoot) {
-        memDC.CreateCompatibleDC(pDC);
-        bitmap.CreateCompatibleBitmap(pDC, visible.right, visible.bottom);
-        hOldBitmap = memDC.SelectObject(&bitmap);
-        pDrawDC = &memDC;
-    }
+    // The root composes the repainted part of its subtree off-screen and
+    // shows it in one copy when the memory context goes.
+    std::optional<CMemoryDC> memDC;
+    if (!m_pParent)
+        memDC.emplace(pDC, visible);
+    CDC *pDrawDC = memDC ? &*memDC : pDC;
 
     Draw(pDrawDC, visible, dx, dy);
     CRect childClip = visible;
     childClip.OffsetRect(-m_rect.left, -m_rect.top);
     for (CPane *pChild = m_pFirstChild; pChild; pChild = pChild->m_pNextSibling)
         pChild->Paint(pDrawDC, &childClip, dx + m_rect.left, dy + m_rect.top);
-
-    if (bRoot) {
-        pDC->BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &memDC, visible.left, visible.top,
-                    SRCCOPY);
-        memDC.SelectObject(hOldBitmap);
-    }
 }
 
 BOOL CPane::ButtonDown(int x, int y)

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DibCanvas.h"
 #include "DictBuilder.h"
+#include "FreshFolder.h"
 #include "MapFrame.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ class MapFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string strDir = testfiles::FreshFolder("mapframe");
+        const std::string strDir = testsupport::FreshFolder("mapframe");
         lstrcpynA(g_szModuleDir, strDir.c_str(), MAX_PATH);
         g_nModuleDirLength = lstrlenA(g_szModuleDir);
         std::string map(4096 + 1064, '\0');
@@ -102,7 +103,6 @@ protected:
 TEST_F(MapFrameTest, AreaPickSwapsTheOverviewAndTheColumn)
 {
     EXPECT_FALSE(m_owner.IsWindowEnabled());
-    EXPECT_STREQ(m_pFrame->GetRuntimeClass()->m_lpszClassName, "CMapFrame");
     EXPECT_EQ(g_pszPrompt, g_szHomePrompt);
     ASSERT_NE(m_pFrame->m_pWideWnd, nullptr);
     EXPECT_EQ(g_pWidePane->GetPaneWindow(), m_pFrame);

@@ -2,7 +2,9 @@
 // through its dialog, and judged by the files it leaves.
 #include "ChildProcess.h"
 #include "DictBuilder.h"
+#include "FreshFolder.h"
 #include "TestFiles.h"
+#include "WaitUntil.h"
 #include "WindowDriver.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -23,7 +25,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_strDir = testfiles::FreshFolder(kFolder);
+        m_strDir = testsupport::FreshFolder(kFolder);
         ASSERT_TRUE(CopyFileA((TestProgramDir() + "MAPTUNE.exe").c_str(), (m_strDir + "MAPTUNE.exe").c_str(), FALSE));
         // On the map view centred on tile (10, 10): 東京タワー at client (240, 180),
         // スカイツリー 16 pixels east of it, 千葉 one tile further east; 八王子
@@ -53,13 +55,12 @@ protected:
     // Starts the program and waits for its dialog.
     HWND Start(std::unique_ptr<ChildProcess> &process)
     {
-        process = std::make_unique<ChildProcess>(std::string(kFolder) + "\\MAPTUNE.exe");
+        process = std::make_unique<ChildProcess>(m_strDir + "MAPTUNE.exe");
         EXPECT_TRUE(process->Started()) << "error " << process->StartError();
         HWND hDlg = WaitForTopLevelWindow(process->Id(), "#32770", Caption().c_str(), 10000);
         // The dialog exists before its initialisation; it shows when that is done.
-        const DWORD dwStart = GetTickCount();
-        while (hDlg && !IsWindowVisible(hDlg) && GetTickCount() - dwStart < 10000)
-            Sleep(20);
+        if (hDlg)
+            WaitUntil([&] { return IsWindowVisible(hDlg) != FALSE; }, 10000);
         return hDlg;
     }
 
@@ -139,10 +140,7 @@ TEST_F(ProgramTest, DialogFollowsItsTemplate)
     EXPECT_NE(FindResourceA(hProgram, MAKEINTRESOURCEA(128), (LPCSTR)RT_GROUP_ICON), nullptr);
     FreeLibrary(hProgram);
     // The posted command 2001 makes the shown dialog topmost.
-    const DWORD dwStart = GetTickCount();
-    while (!(GetWindowLongA(hDlg, GWL_EXSTYLE) & WS_EX_TOPMOST) && GetTickCount() - dwStart < 3000)
-        Sleep(20);
-    EXPECT_TRUE(GetWindowLongA(hDlg, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(WaitUntil([&] { return (GetWindowLongA(hDlg, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 3000));
     PressAndWaitForEnd(hDlg, IDCANCEL, *process);
     EXPECT_FALSE(testfiles::FileExists(m_strDir + "ZEBTV.INI"));
 }
@@ -154,9 +152,7 @@ TEST_F(ProgramTest, DeleteAndOkWritesTheTableRebuiltFromTheOtherTower)
     HWND hDlg = Start(process);
     ASSERT_NE(hDlg, nullptr);
     ASSERT_TRUE(PressDialogButton(hDlg, 1065));
-    const DWORD dwStart = GetTickCount();
-    while (!ControlText(hDlg, 1077).empty() && GetTickCount() - dwStart < 3000)
-        Sleep(20);
+    WaitUntil([&] { return ControlText(hDlg, 1077).empty(); }, 3000);
     EXPECT_EQ(ControlText(hDlg, 1077), "");
     EXPECT_EQ(ControlText(hDlg, 1078), Ansi("八王子"));
     PressAndWaitForEnd(hDlg, IDOK, *process);
@@ -203,7 +199,7 @@ TEST_F(ProgramTest, SecondInstanceEndsAndTheFirstDialogStays)
                                   nullptr, nullptr);
     ASSERT_TRUE(SetForegroundWindow(hOther));
     ASSERT_EQ(GetForegroundWindow(), hOther);
-    ChildProcess second(std::string(kFolder) + "\\MAPTUNE.exe");
+    ChildProcess second(m_strDir + "MAPTUNE.exe");
     ASSERT_TRUE(second.Wait(10000));
     EXPECT_EQ(second.ExitCode(), 0u);
     EXPECT_EQ(FindTopLevelWindow(second.Id(), nullptr, nullptr), nullptr);
@@ -288,14 +284,21 @@ struct Flow {
 };
 
 void Click(const Flow &f, POINT pt) { ASSERT_TRUE(ClickAt(f.hFrame, pt.x, pt.y)); }
+// A click the frame has handled on return: what it posted itself in answer
+// (an arrow's key) is queued ahead of anything posted after.
+void ClickHandled(const Flow &f, POINT pt)
+{
+    const LPARAM lPoint = MAKELPARAM(pt.x, pt.y);
+    DWORD_PTR dwResult = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(f.hFrame, WM_LBUTTONDOWN, MK_LBUTTON, lPoint, SMTO_NORMAL, 5000, &dwResult));
+    ASSERT_TRUE(SendMessageTimeoutA(f.hFrame, WM_LBUTTONUP, 0, lPoint, SMTO_NORMAL, 5000, &dwResult));
+}
 void ClickMap(const Flow &f, POINT pt) { ASSERT_TRUE(ClickAt(GetDlgItem(f.hFrame, 2), pt.x, pt.y)); }
 void PickArea(const Flow &f)
 {
     ASSERT_TRUE(ClickAt(GetDlgItem(f.hFrame, 1), kOverviewTile10.x, kOverviewTile10.y));
-    const DWORD dwStart = GetTickCount();
-    while (!GetDlgItem(f.hFrame, 2) && GetTickCount() - dwStart < 5000)
-        Sleep(20);
-    ASSERT_NE(GetDlgItem(f.hFrame, 2), nullptr) << "no map view after the overview click";
+    ASSERT_TRUE(WaitUntil([&] { return GetDlgItem(f.hFrame, 2) != nullptr; }, 5000))
+        << "no map view after the overview click";
     EXPECT_EQ(GetDlgItem(f.hFrame, 1), nullptr);
 }
 void PickTokyo(const Flow &f)
@@ -328,8 +331,7 @@ const FlowCase kFlows[] = {
     {"ConfirmAfterAScrollBeepsAndKeepsTheFrame", 1063,
      [](const Flow &f) {
          PickTokyo(f);
-         Click(f, kArrowRight);
-         Sleep(300);  // the arrow posts its key to the frame: let the scroll happen first
+         ClickHandled(f, kArrowRight);  // its key, and so the scroll, comes before the next click
          Click(f, kConfirm);  // the scroll emptied the list: a beep, the frame stays
          Sleep(300);
          ASSERT_TRUE(IsWindow(f.hFrame));
@@ -388,10 +390,7 @@ TEST_P(MapFlow, LeavesTheTowersAndTheFile)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(WaitForWindowGone(hFrame, 5000));
-    const DWORD dwStart = GetTickCount();
-    while (!IsWindowEnabled(hDlg) && GetTickCount() - dwStart < 5000)
-        Sleep(20);
-    EXPECT_TRUE(IsWindowEnabled(hDlg));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(hDlg) != FALSE; }, 5000));
     EXPECT_EQ(ControlText(hDlg, 1077), Ansi(c.pszVhf));
     EXPECT_EQ(ControlText(hDlg, 1078), Ansi(c.pszUhf));
     PressAndWaitForEnd(hDlg, IDOK, *process);
@@ -436,18 +435,6 @@ HWND FindOther(DWORD dwProcessId, const char *pszClass, const std::string &strCa
     return FindTopLevelWindow(dwProcessId, pszClass, strCaption.c_str(), hExcept);
 }
 
-template <class Condition>
-bool WaitUntil(Condition condition, DWORD dwTimeoutMs)
-{
-    const DWORD dwStart = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - dwStart >= dwTimeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 bool Topmost(HWND hWnd) { return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 // OK, Cancel and the settings button, as enabled (true) or not.
@@ -485,7 +472,7 @@ TEST_F(ProgramTest, LauncherWithoutTheProgramShowsTheBox)
     ASSERT_NE(hDlg, nullptr);
     PostMessageA(hDlg, WM_COMMAND, 3, 0);
     HWND hBox = nullptr;
-    ASSERT_TRUE(launch::WaitUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] { return (hBox = launch::FindOther(process->Id(), "#32770", Caption(), hDlg)) != nullptr; }, 10000));
     const std::vector<std::string> texts = StaticTexts(hBox);
     EXPECT_NE(std::find(texts.begin(), texts.end(), Ansi("「画面設定」は起動されませんでした。")), texts.end());
@@ -506,12 +493,12 @@ TEST_F(Launcher, WindowThatComesLateEndsTheWatchAtOnce)
     HWND hDlg = Start(process);
     ASSERT_NE(hDlg, nullptr);
     PostMessageA(hDlg, WM_COMMAND, 3, 0);
-    ASSERT_TRUE(launch::WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllDisabled; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllDisabled; }, 5000));
     // The first watch step finds no window and gives the controls back.
-    ASSERT_TRUE(launch::WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllEnabled; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllEnabled; }, 2000));
     EXPECT_EQ(launch::StandInWindow(1), nullptr);
     HWND hLate = nullptr;
-    ASSERT_TRUE(launch::WaitUntil([&] { return (hLate = launch::StandInWindow(1)) != nullptr; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return (hLate = launch::StandInWindow(1)) != nullptr; }, 10000));
     Sleep(1000);
     EXPECT_FALSE(launch::Topmost(hLate));
     EXPECT_EQ(launch::LaunchControls(hDlg), launch::kAllEnabled);
@@ -537,8 +524,8 @@ TEST_F(Launcher, TwoWindowsOneTopmostUntilBothCloseThenItStartsAgain)
             PostMessageA(hDlg, WM_COMMAND, 3, 0);
         else
             ASSERT_TRUE(PressDialogButton(hDlg, 3));
-        ASSERT_TRUE(launch::WaitUntil([] { return launch::StandInWindow(1) && launch::StandInWindow(2); }, 10000));
-        ASSERT_TRUE(launch::WaitUntil([&] { return topmostCount() == 1; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return launch::StandInWindow(1) && launch::StandInWindow(2); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return topmostCount() == 1; }, 5000));
         EXPECT_EQ(launch::LaunchControls(hDlg), launch::kAllDisabled);
         HWND hTop = launch::Topmost(launch::StandInWindow(1)) ? launch::StandInWindow(1) : launch::StandInWindow(2);
         HWND hOther = hTop == launch::StandInWindow(1) ? launch::StandInWindow(2) : launch::StandInWindow(1);
@@ -551,7 +538,7 @@ TEST_F(Launcher, TwoWindowsOneTopmostUntilBothCloseThenItStartsAgain)
         EXPECT_EQ(launch::LaunchControls(hDlg), launch::kAllDisabled);
         PostMessageA(hOther, WM_CLOSE, 0, 0);
         ASSERT_TRUE(WaitForWindowGone(hOther, 5000));
-        ASSERT_TRUE(launch::WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllEnabled; }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return launch::LaunchControls(hDlg) == launch::kAllEnabled; }, 3000));
     }
     EXPECT_EQ(Log(), "/overlayonly\n/overlayonly\n");
     PressAndWaitForEnd(hDlg, IDCANCEL, *process);

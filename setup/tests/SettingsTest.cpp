@@ -4,6 +4,7 @@
 #include "ChannelSettings.h"
 #include "ChannelSetupDlg.h"
 #include "DictBuilder.h"
+#include "FreshFolder.h"
 #include "TestFiles.h"
 #include "TowerChannels.h"
 #include "WindowDriver.h"
@@ -20,7 +21,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_strDir = testfiles::FreshFolder("settings-test");
+        m_strDir = testsupport::FreshFolder("settings-test");
         lstrcpynA(g_szModuleDir, m_strDir.c_str(), MAX_PATH);
         g_strSavedVhfTower = g_strSavedUhfTower = g_strCurVhfTower = g_strCurUhfTower = "";
     }

@@ -1,41 +1,9 @@
 #include "TestFiles.h"
-#include "ChildProcess.h"
 #include <fstream>
 #include <sstream>
 #include <windows.h>
 
 namespace testfiles {
-
-namespace {
-
-void RemoveTree(const std::string &strDir)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = FindFirstFileA((strDir + "*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string strName = fd.cFileName;
-            if (strName == "." || strName == "..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(strDir + strName + "\\");
-            else
-                DeleteFileA((strDir + strName).c_str());
-        } while (FindNextFileA(hFind, &fd));
-        FindClose(hFind);
-    }
-    RemoveDirectoryA(strDir.c_str());
-}
-
-} // namespace
-
-std::string FreshFolder(const std::string &strName)
-{
-    const std::string strDir = testsupport::TestProgramDir() + strName + "\\";
-    RemoveTree(strDir);
-    CreateDirectoryA(strDir.c_str(), nullptr);
-    return strDir;
-}
 
 void WriteFile(const std::string &strPath, const std::string &data)
 {

@@ -12,7 +12,8 @@ std::string TestProgramDir()
 
 ChildProcess::ChildProcess(const std::string &strProgram, const std::string &strArgs)
 {
-    const std::string strPath = TestProgramDir() + strProgram;
+    const bool bFullPath = strProgram.size() > 2 && strProgram[1] == ':';
+    const std::string strPath = bFullPath ? strProgram : TestProgramDir() + strProgram;
     std::string strCommand = "\"" + strPath + "\"";
     if (!strArgs.empty())
         strCommand += " " + strArgs;

@@ -1,4 +1,5 @@
 #include "WindowDriver.h"
+#include "WaitUntil.h"
 
 namespace testsupport {
 namespace {
@@ -55,14 +56,10 @@ HWND FindTopLevelWindow(DWORD dwProcessId, const char *pszClass, const char *psz
 HWND WaitForTopLevelWindow(DWORD dwProcessId, const char *pszClass, const char *pszCaption,
                            DWORD dwTimeoutMs)
 {
-    const DWORD dwStart = GetTickCount();
-    for (;;) {
-        if (HWND hWnd = FindTopLevelWindow(dwProcessId, pszClass, pszCaption))
-            return hWnd;
-        if (GetTickCount() - dwStart >= dwTimeoutMs)
-            return nullptr;
-        Sleep(20);
-    }
+    HWND hFound = nullptr;
+    WaitUntil([&] { return (hFound = FindTopLevelWindow(dwProcessId, pszClass, pszCaption)) != nullptr; },
+              dwTimeoutMs);
+    return hFound;
 }
 
 std::string WindowText(HWND hWnd)
@@ -97,13 +94,7 @@ bool ClickAt(HWND hWnd, int x, int y)
 
 bool WaitForWindowGone(HWND hWnd, DWORD dwTimeoutMs)
 {
-    const DWORD dwStart = GetTickCount();
-    while (IsWindow(hWnd)) {
-        if (GetTickCount() - dwStart >= dwTimeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return WaitUntil([&] { return !IsWindow(hWnd); }, dwTimeoutMs);
 }
 
 std::string Ansi(const char *pszUtf8)

@@ -14,6 +14,7 @@
 // CLASS or CAPTION "*" matches any. Exit code 0 on success, 1 when no window
 // came, 2 on bad usage.
 #include "WindowDriver.h"
+#include "WaitUntil.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,19 +86,13 @@ int main(int argc, char **argv)
         return PostMessageA(hWnd, WM_CLOSE, 0, 0) ? 0 : 1;
     if (std::strcmp(pszCommand, "click") == 0 && (argc == 6 || argc == 7)) {
         HWND hTarget = hWnd;
-        for (const DWORD dwStart = GetTickCount(); argc == 7; Sleep(20)) {
-            hTarget = GetDlgItem(hWnd, std::atoi(argv[6]));
-            if (hTarget || GetTickCount() - dwStart >= dwTimeout)
-                break;
-        }
+        if (argc == 7)
+            WaitUntil([&] { return (hTarget = GetDlgItem(hWnd, std::atoi(argv[6]))) != nullptr; }, dwTimeout);
         return hTarget && ClickAt(hTarget, std::atoi(argv[4]), std::atoi(argv[5])) ? 0 : 1;
     }
     if (std::strcmp(pszCommand, "enabled") == 0) {
         const DWORD dwWait = argc > 4 ? static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)) : 10000;
-        for (const DWORD dwStart = GetTickCount(); !IsWindowEnabled(hWnd); Sleep(20))
-            if (GetTickCount() - dwStart >= dwWait)
-                return 1;
-        return 0;
+        return WaitUntil([&] { return IsWindowEnabled(hWnd) != FALSE; }, dwWait) ? 0 : 1;
     }
     return 2;
 }

@@ -6,6 +6,7 @@
 // around Tokyo, after a click in its middle, is also saved for a look.
 #include "AppState.h"
 #include "DibDraw.h"
+#include "MapFrame.h"
 #include "MapTestHost.h"
 #include "RleCodec.h"
 #include "Stopwatch.h"

@@ -4,6 +4,8 @@
 #include "AppState.h"
 #include "DibCanvas.h"
 #include "DictBuilder.h"
+#include "FreshFolder.h"
+#include "MapFrame.h"
 #include "MapTestHost.h"
 #include <gtest/gtest.h>
 #include <fstream>
@@ -53,10 +55,7 @@ class MapView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char szTemp[MAX_PATH];
-        GetTempPathA(MAX_PATH, szTemp);
-        m_dir = std::string(szTemp) + "mapview" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(m_dir.c_str(), nullptr);
+        m_dir = testsupport::FreshFolder("mapview");
         lstrcpynA(g_szModuleDir, m_dir.c_str(), MAX_PATH);
         g_nModuleDirLength = lstrlenA(g_szModuleDir);
         g_nBand = 1;
@@ -76,9 +75,7 @@ protected:
     {
         for (BITMAPINFO *p : m_headers)
             GlobalFree(p);
-        for (const char *f : {"TVMAP.JPN", "VMAP2CH.DIC", "UMAP2CH.DIC"})
-            DeleteFileA((m_dir + f).c_str());
-        RemoveDirectoryA(m_dir.c_str());
+        testsupport::RemoveFolder(m_dir);
     }
     void Write(const char *name, const std::string &data)
     {
