@@ -27,11 +27,12 @@ inline double PxPerDegLon() { return kPxPerDegLat * std::cos(35.0 * (3.141592653
 inline double PixelX(double dLon) { return (dLon - kLonLeft) * PxPerDegLon(); }
 inline double PixelY(double dLat) { return (kLatTop - dLat) * kPxPerDegLat; }
 
-// Dictionary units of a point: X eastward from the west edge, Y northward from the south edge.
-inline long UnitsX(double dLon) { return std::lround(PixelX(dLon) * kTileWidthUnits / kTileWidthPx); }
+// Dictionary units of a point: X eastward from the west edge, Y northward from
+// the south edge; halves round up, as in the generators.
+inline long UnitsX(double dLon) { return (long)std::floor(PixelX(dLon) * kTileWidthUnits / kTileWidthPx + 0.5); }
 inline long UnitsY(double dLat)
 {
-    return std::lround(32.0 * kTileHeightUnits - PixelY(dLat) * kTileHeightUnits / kTileHeightPx);
+    return (long)std::floor(32.0 * kTileHeightUnits - PixelY(dLat) * kTileHeightUnits / kTileHeightPx + 0.5);
 }
 
 } // namespace mapgrid

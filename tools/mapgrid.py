@@ -45,9 +45,9 @@ def px_to_dict(x, y):
 
 
 def lonlat_to_dict(lon, lat):
-    """Whole dictionary units of a place."""
+    """Whole dictionary units of a place, halves rounded up as the programs do."""
     x, y = px_to_dict(*lonlat_to_px(lon, lat))
-    return (int(round(x)), int(round(y)))
+    return (math.floor(x + 0.5), math.floor(y + 0.5))
 
 
 def tile_of_px(x, y):
