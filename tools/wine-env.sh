@@ -42,9 +42,10 @@ wine_prefix_ensure() {
       "$WINESERVER" -w
       touch "$prefix/.fonts-ready"
     fi
-    # Wine draws the caption buttons in Marlett (Debian's fonts-wine); this Wine
-    # does not look for it in its own data folder, only in the prefix's.
-    if [ -f "$WINE_MARLETT" ] && [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ]; then
+    # On a display Wine draws the caption buttons in Marlett (Debian's
+    # fonts-wine); this Wine does not look for it in its own data folder, only
+    # in the prefix's. Headless prefixes draw no captions and go without.
+    if [ "$driver" != null ] && [ -f "$WINE_MARLETT" ] && [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ]; then
       cp "$WINE_MARLETT" "$prefix/drive_c/windows/Fonts/"
     fi
   ) 9>"$prefix.lock"
