@@ -5,37 +5,41 @@
   gen-tower-dicts.py --check DIR           exit 1 unless DIR holds exactly what would be written
   gen-tower-dicts.py --home LAT LON        print the MyHomeLocation value of K7MAP.INI for a point
 
-Projection (the map grid uses the same one, see data/README.md): equirectangular
-with square pixels at 35 degrees north. The 5120 x 3840 pixel map spans latitude
-46.0 (top) to 23.5 (bottom) and starts at longitude 119.0 (left); a degree of
-latitude is 3840 / 22.5 pixels and a degree of longitude cos(35 deg) of that.
-A tile is 160 x 120 pixels and 1600 x 1500 dictionary units, X eastward from the
-west edge, Y northward from the south edge.
+Positions go through the projection of the map grid (tools/mapgrid.py): a tile
+is 1600 x 1500 dictionary units, X eastward from the west edge, Y northward
+from the south edge.
+
+A channel's power in the dictionary is in tenths of a watt, so that the
+smallest relays (0.1 W) still weigh something in the ranking. Where the table
+states no power, main sites count as 10 kW and relays as 10 W.
 """
-import math
+import os
 import struct
 import sys
 from pathlib import Path
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mapgrid  # noqa: E402
+
 ROOT = Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "data" / "towers.tsv"
 
-LAT_TOP, LAT_BOTTOM, LON_LEFT = 46.0, 23.5, 119.0
-MAP_W, MAP_H = 5120, 3840
-PX_PER_DEG_LAT = MAP_H / (LAT_TOP - LAT_BOTTOM)
-PX_PER_DEG_LON = PX_PER_DEG_LAT * math.cos(math.radians(35.0))
-TILE_W, TILE_H = 1600, 1500          # dictionary units per tile
-UNITS_PER_PX_X, UNITS_PER_PX_Y = TILE_W / 160, TILE_H / 120
-GRID = 32
+TILE_W, TILE_H = mapgrid.DICT_TILE_W, mapgrid.DICT_TILE_H
+GRID = mapgrid.GRID
 MAX_NAME = 16                         # bytes of Shift-JIS the settings file keeps
 MAX_STATION = 28                      # "NN," plus the station fits in 31 bytes
+NOMINAL_W = {"main": 10000, "relay": 10}
+COLUMNS = 9
 
 
 def to_units(lat, lon):
     """Dictionary units (X east, Y north) of a point."""
-    x = (lon - LON_LEFT) * PX_PER_DEG_LON * UNITS_PER_PX_X
-    y = (lat - LAT_BOTTOM) * PX_PER_DEG_LAT * UNITS_PER_PX_Y
-    return round(x), round(y)
+    return mapgrid.lonlat_to_dict(lon, lat)
+
+
+def power_units(watts):
+    """A power in W as the dictionary holds it, tenths of a watt."""
+    return round(float(watts) * 10)
 
 
 def read_towers(path):
@@ -43,21 +47,31 @@ def read_towers(path):
     for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         if not line.strip() or line.startswith("#"):
             continue
-        name, _prefecture, lat, lon, channels = line.split("\t")
+        fields = line.split("\t")
+        if len(fields) != COLUMNS:
+            sys.exit(f"{path}:{number}: {len(fields)} columns, not {COLUMNS}")
+        name, _prefecture, lat, lon, kind, _position, row_power, channels, _sources = fields
         sjis = name.encode("cp932")
-        if len(sjis) > MAX_NAME or sjis in names:
-            sys.exit(f"{path}:{number}: name too long or not unique: {name}")
+        if not sjis or len(sjis) > MAX_NAME or sjis in names:
+            sys.exit(f"{path}:{number}: name empty, too long or not unique: {name}")
         names.add(sjis)
+        if kind not in NOMINAL_W:
+            sys.exit(f"{path}:{number}: kind is main or relay, not {kind}")
         x, y = to_units(float(lat), float(lon))
         if not (0 <= x < GRID * TILE_W and 0 < y <= GRID * TILE_H):
             sys.exit(f"{path}:{number}: {name} lies outside the map")
-        chans = []
+        chans, numbers = [], set()
         for item in channels.split():
-            station, channel, power = item.rsplit(":", 2)
+            station, channel, *power = item.split(":")
+            watts = power[0] if power else row_power or NOMINAL_W[kind]
             station_sjis = station.encode("cp932")
-            if len(station_sjis) > MAX_STATION or not 1 <= int(channel) <= 62 or not 0 <= int(power) < 1 << 24:
+            if (len(power) > 1 or not station_sjis or len(station_sjis) > MAX_STATION or not 1 <= int(channel) <= 62
+                    or int(channel) in numbers or not 0 < power_units(watts) < 1 << 24):
                 sys.exit(f"{path}:{number}: bad channel {item}")
-            chans.append((station_sjis, int(channel), int(power)))
+            numbers.add(int(channel))
+            chans.append((station_sjis, int(channel), power_units(watts)))
+        if not chans:
+            sys.exit(f"{path}:{number}: {name} has no channel")
         towers.append((sjis, x, y, chans))
     return towers
 

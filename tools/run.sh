@@ -43,15 +43,16 @@ shot() {  # shot NAME TEXT: a screenshot of the screen as it is now
 }
 fail() { echo "$1 (see out/maptune.log)"; exit 1; }
 
-# Home: a little west of the Tokyo tower. On the overview it lies in tile
-# (18, 14); the map view opens centred on that tile, home at (167, 207).
+# Home: a little west of the Tokyo tower. Where it lies on the overview and, in
+# the map view that opens centred on its tile, depends on the map's projection.
+read -r overview_x overview_y home_x home_y < <(python3 tools/mapgrid.py clicks 35.659 139.70)
 pick_tower() {  # pick_tower BUTTON BAND
   windriver press '#32770' "$caption" "$1" || fail "No change button."
   windriver wait K7MAPTUNE K7TVMAP 10000 || fail "No map frame."
   shot "$2-overview" "$2: the map frame opens with the overview of Japan"
-  windriver click K7MAPTUNE K7TVMAP 270 165 1 || fail "No overview."
+  windriver click K7MAPTUNE K7TVMAP "$overview_x" "$overview_y" 1 || fail "No overview."
   shot "$2-map" "$2: the region around Tokyo, the $2 towers marked"
-  windriver click K7MAPTUNE K7TVMAP 167 207 2 || fail "No map view."
+  windriver click K7MAPTUNE K7TVMAP "$home_x" "$home_y" 2 || fail "No map view."
   shot "$2-towers" "$2: a click near home ranks the towers around it"
   windriver click K7MAPTUNE K7TVMAP 530 330 || fail "No confirm button."
   while windriver wait K7MAPTUNE K7TVMAP 100; do sleep 0.2; done

@@ -10,6 +10,7 @@ packages=(
   googletest clang libclang-rt-14-dev
   wine wine32:i386 wine64
   xvfb xauth x11-apps imagemagick
+  fonts-wine
   fonts-ipafont-gothic fonts-ipafont-mincho locales
 )
 

@@ -1,7 +1,9 @@
-"""The map drawing and the tower dictionaries use one projection: every site of
-the tower table lands on the same dictionary units and tile in both."""
+"""The map drawing, the tower dictionaries and the programs use one projection:
+every site of the tower table lands on the same dictionary units and tile in
+both generators, and the programs' header holds the generators' numbers."""
 import importlib.util
 import os
+import re
 import unittest
 
 import mapgrid
@@ -37,6 +39,22 @@ class SameProjection(unittest.TestCase):
         lon, lat = mapgrid.px_to_lonlat(*mapgrid.lonlat_to_px(139.7, 35.7))
         self.assertAlmostEqual(lon, 139.7)
         self.assertAlmostEqual(lat, 35.7)
+
+
+class ProgramsProjection(unittest.TestCase):
+    def constants(self):
+        with open(os.path.join(HERE, '..', 'setup', 'MapProjection.h'), encoding='utf-8') as f:
+            return {m.group(1): float(m.group(2))
+                    for m in re.finditer(r'constexpr (?:double|int) (k\w+) = ([0-9.]+);', f.read())}
+
+    def test_header_holds_the_generators_numbers(self):
+        c = self.constants()
+        self.assertEqual(c['kLatTop'], mapgrid.TOP_LAT)
+        self.assertEqual(c['kLonLeft'], mapgrid.LEFT_LON)
+        self.assertEqual(c['kPxPerDegLat'], mapgrid.PX_PER_DEG_LAT)
+        self.assertEqual((c['kMapWidthPx'], c['kMapHeightPx']), (mapgrid.MAP_W, mapgrid.MAP_H))
+        self.assertEqual((c['kTileWidthPx'], c['kTileHeightPx']), (mapgrid.TILE_W, mapgrid.TILE_H))
+        self.assertEqual((c['kTileWidthUnits'], c['kTileHeightUnits']), (mapgrid.DICT_TILE_W, mapgrid.DICT_TILE_H))
 
 
 if __name__ == '__main__':

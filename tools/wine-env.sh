@@ -16,6 +16,8 @@ wine_env() {
   export WINESERVER=/usr/bin/wineserver
 }
 
+WINE_MARLETT=/usr/share/wine/fonts/marlett.ttf
+
 # wine_prefix_ensure PREFIX DRIVER: create the prefix once (DRIVER null for
 # headless runs, x11 for a display); safe to call from parallel processes.
 wine_prefix_ensure() {
@@ -39,6 +41,12 @@ wine_prefix_ensure() {
       wine_japanese_fonts >>"$prefix.log" 2>&1 || exit 1
       "$WINESERVER" -w
       touch "$prefix/.fonts-ready"
+    fi
+    # On a display Wine draws the caption buttons in Marlett (Debian's
+    # fonts-wine); this Wine does not look for it in its own data folder, only
+    # in the prefix's. Headless prefixes draw no captions and go without.
+    if [ "$driver" != null ] && [ -f "$WINE_MARLETT" ] && [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ]; then
+      cp "$WINE_MARLETT" "$prefix/drive_c/windows/Fonts/"
     fi
   ) 9>"$prefix.lock"
 }

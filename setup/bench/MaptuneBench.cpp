@@ -9,6 +9,7 @@
 // the benchmark.
 #include "AppState.h"
 #include "MapFrame.h"
+#include "MapProjection.h"
 #include "Stopwatch.h"
 #include "WindowDriver.h"
 #include <algorithm>
@@ -121,6 +122,14 @@ int main(int argc, char **argv)
     CWnd owner;
     owner.CreateEx(0, QfxRegisterWndClass("BenchOwner", 0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 150),
                    nullptr, 0);
+    // Home just west of the Tokyo tower: its point on the overview, and in the
+    // view that opens centred on its tile.
+    const double px = mapgrid::PixelX(139.70), py = mapgrid::PixelY(35.659);
+    const int nTileX = (int)(px / mapgrid::kTileWidthPx), nTileY = (int)(py / mapgrid::kTileHeightPx);
+    const LPARAM lOverview =
+        MAKELPARAM((int)(px * 480 / mapgrid::kMapWidthPx), (int)(py * 360 / mapgrid::kMapHeightPx));
+    const LPARAM lHome = MAKELPARAM((int)px - (nTileX - 1) * mapgrid::kTileWidthPx,
+                                    (int)py - (nTileY - 1) * mapgrid::kTileHeightPx);
     const int nFrames = 20;
     std::vector<double> open, area, click;
     for (int i = 0; i < nFrames; ++i) {
@@ -130,14 +139,13 @@ int main(int argc, char **argv)
         PaintNow(pFrame);
         open.push_back(Now() - t0);
 
-        // Tile (18, 14): the region of Tokyo; home just west of the Tokyo tower.
         t0 = Now();
-        ::SendMessageA(pFrame->GetDlgItem(1), WM_LBUTTONUP, 0, MAKELPARAM(270, 165));
+        ::SendMessageA(pFrame->GetDlgItem(1), WM_LBUTTONUP, 0, lOverview);
         PaintNow(pFrame);
         area.push_back(Now() - t0);
 
         t0 = Now();
-        pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(167, 207));
+        pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, lHome);
         PaintNow(pFrame);
         click.push_back(Now() - t0);
         if (pFrame->CandidateCount() == 0) {

@@ -27,8 +27,18 @@ void CWideWnd::OnPaint()
     PaintOverview(&dc);
 }
 
-void CWideWnd::PaintOverview(CDC *pDC)
+CWideWnd::~CWideWnd()
 {
+    if (m_pDecodedInfo)
+        ::HeapFree(::GetProcessHeap(), 0, m_pDecodedInfo);
+    if (m_pDecodedBits)
+        ::HeapFree(::GetProcessHeap(), 0, m_pDecodedBits);
+}
+
+BOOL CWideWnd::LoadOverview()
+{
+    if (m_pOverviewInfo)
+        return TRUE;
     HINSTANCE hModule = AfxGetResourceHandle();
     HRSRC hInfo = ::FindResourceA(hModule, "JMAP", (LPCSTR)RT_BITMAP);
     HGLOBAL hData = hInfo ? ::LoadResource(hModule, hInfo) : nullptr;
@@ -36,13 +46,35 @@ void CWideWnd::PaintOverview(CDC *pDC)
     const DWORD nResource = hInfo ? ::SizeofResource(hModule, hInfo) : 0;
     const DWORD nHeader =
         pInfo ? 40 + 4 * DibColorCount(pInfo->bmiHeader.biClrUsed, pInfo->bmiHeader.biBitCount) : 0;
-    if (!pInfo || nHeader > nResource) {
+    if (!pInfo || nHeader > nResource)
+        return FALSE;
+    const BYTE *pData = reinterpret_cast<const BYTE *>(pInfo) + nHeader;
+    const DWORD nCompression = pInfo->bmiHeader.biCompression;
+    if (nCompression != BI_RLE8 && nCompression != BI_RLE4) {
+        // Plain pixels: the resource itself is drawn.
+        m_pOverviewInfo = pInfo;
+        m_pOverviewBits = pData;
+        return TRUE;
+    }
+    DecodeRleDib(&pInfo->bmiHeader, pData, nResource - nHeader, &m_pDecodedInfo, &m_pDecodedBits);
+    if (!m_pDecodedInfo || !m_pDecodedBits)
+        return FALSE;
+    m_pOverviewInfo = m_pDecodedInfo;
+    m_pOverviewBits = m_pDecodedBits;
+    return TRUE;
+}
+
+void CWideWnd::PaintOverview(CDC *pDC)
+{
+    if (!LoadOverview()) {
         CRect rc;
         GetClientRect(&rc);
         pDC->FillSolidRect(rc, RGB(0, 0, 128));
         return;
     }
-    DrawDib(*pDC, 0, 0, pInfo, reinterpret_cast<const BYTE *>(pInfo) + nHeader, nResource - nHeader);
+    const BITMAPINFOHEADER &bih = m_pOverviewInfo->bmiHeader;
+    ::SetDIBitsToDevice(*pDC, 0, 0, bih.biWidth, bih.biHeight, 0, 0, 0, bih.biHeight, m_pOverviewBits,
+                        m_pOverviewInfo, DIB_RGB_COLORS);
 }
 
 CPoint CWideWnd::TileOfPoint(int x, int y)

@@ -11,7 +11,7 @@ class CWideWnd : public CWnd {
 public:
     // Creates the child window nID of the frame at (2, 2)-(482, 362).
     CWideWnd(CMapHost *pFrame, UINT nID);
-    ~CWideWnd() override = default;
+    ~CWideWnd() override;
 
     // Draws the overview (or the empty colour without it) into the client area.
     void PaintOverview(CDC *pDC);
@@ -21,8 +21,17 @@ public:
     CMapHost *m_pFrame;
 
 protected:
+    // "JMAP" decoded at the first paint and kept, so that a paint is one
+    // SetDIBitsToDevice of plain pixels; FALSE when there is no picture.
+    BOOL LoadOverview();
     void OnPaint();
     void OnLButtonUp(UINT nFlags, CPoint point);
     void PostNcDestroy() override;
     DECLARE_MESSAGE_MAP()
+
+private:
+    const BITMAPINFO *m_pOverviewInfo = nullptr;  // the header to draw with
+    const BYTE *m_pOverviewBits = nullptr;
+    BITMAPINFO *m_pDecodedInfo = nullptr;         // process heap, when decoded here
+    BYTE *m_pDecodedBits = nullptr;
 };

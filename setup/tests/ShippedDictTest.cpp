@@ -6,6 +6,7 @@
 #include "TowerDict.h"
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -21,7 +22,9 @@ std::string Shipped(const char *pszName)
 const std::string kTokyoTower = "\x93\x8C\x8B\x9E\x83\x5E\x83\x8F\x81\x5B";  // 東京タワー
 const std::string kIkomayama = "\x90\xB6\x8B\xEE\x8E\x52";                  // 生駒山
 const std::string kTeineyama = "\x8E\xE8\x88\xEE\x8E\x52";                  // 手稲山
-const std::string kHachioji = "\x94\xAA\x89\xA4\x8E\x71";                   // 八王子
+const std::string kChoshi = "\x92\xB6\x8E\x71";                             // 銚子
+const std::string kWakkanai = "\x92\x74\x93\xE0";                           // 稚内
+const std::string kNaha = "\x93\xDF\x94\x65";                               // 那覇
 const std::string kIshigaki = "\x90\xCE\x8A\x5F";                           // 石垣
 
 struct HomeCase {
@@ -46,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Cities, ShippedBestTower, ::testing::Values(
     HomeCase{"Shinjuku", 35.69, 139.70, "VMAP2CH.DIC", kTokyoTower},
     HomeCase{"Osaka", 34.69, 135.50, "VMAP2CH.DIC", kIkomayama},
     HomeCase{"Sapporo", 43.06, 141.35, "VMAP2CH.DIC", kTeineyama},
-    HomeCase{"Hachioji", 35.66, 139.33, "UMAP2CH.DIC", kHachioji},
+    HomeCase{"Choshi", 35.73, 140.83, "UMAP2CH.DIC", kChoshi},
+    HomeCase{"Wakkanai", 45.41, 141.68, "VMAP2CH.DIC", kWakkanai},
+    HomeCase{"Naha", 26.21, 127.68, "VMAP2CH.DIC", kNaha},
     HomeCase{"Ishigaki", 24.34, 124.16, "VMAP2CH.DIC", kIshigaki}));
 
 TEST(ShippedDictionaries, TokyoTowerGivesTheKantoTable)
@@ -97,6 +102,43 @@ TEST(ShippedDictionaries, EveryTileRecordIsWellFormed)
         }
         EXPECT_GT(nTowers, 40) << pszName;
     }
+}
+
+// The programs' projection places every site of the source table exactly where
+// the generator put one of the dictionaries' towers.
+TEST(ShippedDictionaries, EverySiteOfTheTableIsWhereTheProgramsProjectIt)
+{
+    std::set<std::pair<long, long>> positions;
+    for (const char *pszName : {"VMAP2CH.DIC", "UMAP2CH.DIC"}) {
+        const std::string dict = Shipped(pszName);
+        auto u16 = [&](size_t n) { return (unsigned char)dict[n] | (unsigned char)dict[n + 1] << 8; };
+        auto u32 = [&](size_t n) { return (uint32_t)u16(n) | (uint32_t)u16(n + 2) << 16; };
+        for (int nTile = 0; nTile < 1024; ++nTile) {
+            const uint32_t nOffset = u32(nTile * 4);
+            if (!nOffset)
+                continue;
+            size_t nPos = nOffset + 16;
+            for (int t = 0; t < u16(nOffset); ++t, nPos += 2 + u16(nPos))
+                positions.insert({(long)(u32(nOffset + 2) + u16(nPos + 2)), (long)(u32(nOffset + 6) - u16(nPos + 4))});
+        }
+    }
+    std::istringstream table(Shipped("towers.tsv"));
+    std::string strLine;
+    int nSites = 0;
+    while (std::getline(table, strLine)) {
+        if (strLine.empty() || strLine[0] == '#')
+            continue;
+        std::istringstream fields(strLine);
+        std::string strName, strPrefecture, strLat, strLon;
+        std::getline(fields, strName, '\t');
+        std::getline(fields, strPrefecture, '\t');
+        std::getline(fields, strLat, '\t');
+        std::getline(fields, strLon, '\t');
+        const std::pair<long, long> at(mapgrid::UnitsX(std::stod(strLon)), mapgrid::UnitsY(std::stod(strLat)));
+        EXPECT_TRUE(positions.count(at)) << strName << " at " << at.first << "," << at.second;
+        ++nSites;
+    }
+    EXPECT_GT(nSites, 150);
 }
 
 } // namespace

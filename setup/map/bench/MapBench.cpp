@@ -1,12 +1,14 @@
 // Speed of the map display, printed as figures: decoding and drawing the
-// overview beside GDI drawing the same run-length bitmap itself, painting the
-// whole map view, a scroll step, and a click's ranking over the nine tiles.
+// overview, and the overview window's paint beside GDI drawing the same
+// run-length bitmap itself; painting the whole map view around Tokyo, a scroll
+// step, and a click's ranking over the nine tiles.
 //   MapBench [DATA_DIR [PICTURE.bmp]]
 // DATA_DIR holds TVMAP.JPN and the dictionaries; with PICTURE.bmp the view
 // around Tokyo, after a click in its middle, is also saved for a look.
 #include "AppState.h"
 #include "DibDraw.h"
 #include "MapFrame.h"
+#include "MapProjection.h"
 #include "MapTestHost.h"
 #include "RleCodec.h"
 #include "Stopwatch.h"
@@ -17,9 +19,9 @@ namespace {
 
 double Now() { return testsupport::SecondsNow(); }
 
-// Runs body n times and prints the time of one run.
+// Runs body n times and prints and returns the time of one run.
 template <class Body>
-void Measure(const char *what, int n, Body body)
+double Measure(const char *what, int n, Body body)
 {
     body();  // warm up
     const double start = Now();
@@ -27,6 +29,7 @@ void Measure(const char *what, int n, Body body)
         body();
     const double each = (Now() - start) / n;
     std::printf("%-56s %10.1f us  (%d runs)\n", what, each * 1e6, n);
+    return each;
 }
 
 // A screen-like target: a 32-bit DIB section in a memory context.
@@ -100,9 +103,21 @@ int main(int argc, char **argv)
         DecodeRle8(pData, nData, s_pixels, 480, 360);
     });
     Measure("decode and draw JMAP (DrawDib)", 500, [&] { DrawDib(screen.hdc, 0, 0, pInfo, pData, nData); });
-    Measure("GDI draws the RLE8 itself (SetDIBitsToDevice)", 500, [&] {
+    const double dGdi = Measure("GDI draws the RLE8 itself (SetDIBitsToDevice)", 500, [&] {
         SetDIBitsToDevice(screen.hdc, 0, 0, 480, 360, 0, 0, 0, 360, pData, pInfo, DIB_RGB_COLORS);
     });
+    {
+        // The overview window's own paint, as each WM_PAINT does it.
+        CTestMapHost host;
+        CWideWnd *pWide = new CWideWnd(&host, 1);
+        CDC dc;
+        dc.Attach(screen.hdc);
+        const double dPaint =
+            Measure("overview paint (CWideWnd::PaintOverview)", 500, [&] { pWide->PaintOverview(&dc); });
+        dc.Detach();
+        std::printf("%-56s %10.2f\n", "overview paint / GDI's RLE8 drawing", dPaint / dGdi);
+        pWide->DestroyWindow();
+    }
 
     // The map view around Tokyo, with the shipped map and dictionary.
     BITMAPINFO *pHeader = LoadMapColourHeader();
@@ -112,13 +127,16 @@ int main(int argc, char **argv)
     }
 
     CTestMapHost host;
-    CMapWnd *pView = new CMapWnd(&host, 18, 14, pHeader);
+    // Centred on the tile of the Tokyo tower.
+    const int nTileX = (int)(mapgrid::PixelX(139.745) / kMapTileWidth);
+    const int nTileY = (int)(mapgrid::PixelY(35.659) / kMapTileHeight);
+    CMapWnd *pView = new CMapWnd(&host, nTileX, nTileY, pHeader);
     host.m_pMapWnd = pView;
     int nMarks = 0;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             nMarks += pView->m_pTowers[row][col]->GetCount();
-    std::printf("map view at tile (18, 14): %d tower marks on its nine tiles\n", nMarks);
+    std::printf("map view at tile (%d, %d): %d tower marks on its nine tiles\n", nTileX, nTileY, nMarks);
     CDC dc;
     dc.Attach(screen.hdc);
     const RECT all = {0, 0, 480, 360};

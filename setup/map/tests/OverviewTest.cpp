@@ -1,8 +1,10 @@
 // The overview: the shipped "JMAP" drawn as the platform itself draws
 // run-length bitmaps, and clicks turned into tiles.
 #include "DibCanvas.h"
+#include "MapProjection.h"
 #include "MapTestHost.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace {
 
@@ -17,6 +19,40 @@ TEST(Overview, ClickToTile)
         const CPoint tile = CWideWnd::TileOfPoint(c.x, c.y);
         EXPECT_EQ(tile.x, c.col) << c.x << "," << c.y;
         EXPECT_EQ(tile.y, c.row) << c.x << "," << c.y;
+    }
+}
+
+// The far corners of inhabited Japan, placed by the projection that the map and
+// dictionary generators share: a click on the place in the overview opens a
+// view that shows its tile, and the view's centre limits let it scroll there.
+TEST(Overview, EveryInhabitedEdgeOfJapanCanBeShown)
+{
+    const struct { const char *pszPlace; double dLat, dLon; } places[] = {
+        {"Cape Soya", 45.5225, 141.9364},     {"Rebun (Kafuka)", 45.3031, 141.0478},
+        {"Rishiri", 45.1789, 141.2422},       {"Nemuro", 43.3303, 145.5828},
+        {"Cape Nosappu", 43.3850, 145.8170},  {"Yonaguni", 24.4541, 122.9579},
+        {"Hateruma", 24.0575, 123.7800},      {"Ishigaki", 24.3400, 124.1600},
+        {"Miyako (Hirara)", 24.8050, 125.2810}, {"Tsushima (Hitakatsu)", 34.6550, 129.4800},
+        {"Tsushima (Izuhara)", 34.2030, 129.2880}, {"Oki (Dogo)", 36.2050, 133.3270},
+        {"Goto (Fukue)", 32.6960, 128.8410},  {"Hachijo-jima", 33.1128, 139.7891},
+        {"Aogashima", 32.4667, 139.7667},     {"Chichi-jima", 27.0941, 142.1917},
+        {"Haha-jima", 26.6400, 142.1600},     {"Minami-Daito", 25.8197, 131.2241},
+    };
+    for (const auto &p : places) {
+        const double px = mapgrid::PixelX(p.dLon), py = mapgrid::PixelY(p.dLat);
+        const int nTileX = (int)(px / kMapTileWidth), nTileY = (int)(py / kMapTileHeight);
+        // The view shows one tile around its centre, and the centre stays within its limits.
+        EXPECT_GE(nTileX, kMinCentreX - 1) << p.pszPlace;
+        EXPECT_LE(nTileX, kMaxCentreX + 1) << p.pszPlace;
+        EXPECT_GE(nTileY, kMinCentreY - 1) << p.pszPlace;
+        EXPECT_LE(nTileY, kMaxCentreY + 1) << p.pszPlace;
+        // The overview covers the grid: the place's overview pixel opens its tile, clamped.
+        const CPoint picked = CWideWnd::TileOfPoint((int)(px * 480 / 5120), (int)(py * 360 / 3840));
+        EXPECT_EQ(picked.x, nTileX < kMinPickX ? kMinPickX : nTileX > kMaxPickX ? kMaxPickX : nTileX) << p.pszPlace;
+        EXPECT_EQ(picked.y, nTileY < kMinPickY ? kMinPickY : nTileY > kMaxPickY ? kMaxPickY : nTileY) << p.pszPlace;
+        // So the view opened there shows the place at once.
+        EXPECT_LE(std::abs(picked.x - nTileX), 1) << p.pszPlace;
+        EXPECT_LE(std::abs(picked.y - nTileY), 1) << p.pszPlace;
     }
 }
 
@@ -72,7 +108,7 @@ TEST(Overview, DrawsJmapAsThePlatformDrawsItsRunLengthData)
     EXPECT_EQ(nDiffer, 0);
     // And it is the map: open sea in the south-east corner, land around Nagano.
     EXPECT_EQ(ours.At(479, 359), RGB(0, 0, 128));
-    EXPECT_EQ(ours.At(250, 158), RGB(104, 164, 80));
+    EXPECT_EQ(ours.At(278, 160), RGB(104, 164, 80));
     pWide->DestroyWindow();
 }
 
