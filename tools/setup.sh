@@ -11,6 +11,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb xauth x11-apps imagemagick
   fonts-ipafont-gothic fonts-ipafont-mincho locales
+  wixl msitools llvm lld
 )
 
 # The map generator reads coastlines from an npm package; any Node.js will do.
