@@ -307,7 +307,8 @@ TEST_F(InstallTest, RepairRestoresWhatWasLostAndKeepsDeviceIni)
     ASSERT_TRUE(DeleteFileA((InstallDir() + "kelpora.exe").c_str()));
     DeleteValue(HKEY_LOCAL_MACHINE, kRunKey, "Drovimax");
 
-    ASSERT_EQ(Msiexec("/famus \"" + g_strPackage + "\" /qn"), 0);
+    // What msiexec /famus does; Wine's msiexec has no /f of its own.
+    ASSERT_EQ(Install(g_strPackage, "REINSTALL=ALL REINSTALLMODE=amus"), 0);
 
     ExpectInstalledFiles();
     EXPECT_EQ(StringValue(kRunKey, "Drovimax"), "\"" + InstallDir() + "Drovimax.exe\"");
@@ -349,5 +350,47 @@ TEST_F(InstallTest, UninstallWithoutRunTimeDataLeavesNothingBehind)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kDriversKey)) << "the driver settings key is left";
     EXPECT_EQ(StringValue(kRunKey, "Drovimax"), "(none)");
 }
+
+#ifdef QUORLIN_SHIPPED_PACKAGE
+// A value of the registry view of 32-bit programs.
+std::string StringValue32(const char *pszKey, const char *pszName)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pszKey, 0, KEY_READ | KEY_WOW64_32KEY, &hKey) != ERROR_SUCCESS)
+        return "(none)";
+    char szValue[MAX_PATH] = {};
+    DWORD cb = sizeof szValue - 1;
+    const LONG lResult = RegQueryValueExA(hKey, pszName, nullptr, nullptr, reinterpret_cast<BYTE *>(szValue), &cb);
+    RegCloseKey(hKey);
+    return lResult == ERROR_SUCCESS ? szValue : "(none)";
+}
+
+// The shipped package on 64-bit Windows: 32-bit programs, their folder and
+// their registry view; nothing in the 64-bit ones.
+TEST_F(InstallTest, TheShipped32BitPackageInstallsWhere32BitProgramsLive)
+{
+    char szDir[MAX_PATH] = {};
+    SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, 0, szDir);
+    const std::string strDir = std::string(szDir) + "\\Quorlin\\";
+    const std::string strShipped = WinPath(QUORLIN_SHIPPED_PACKAGE);
+    const std::string strDist = strShipped.substr(0, strShipped.find_last_of('\\') + 1);
+    ASSERT_EQ(Install(strShipped, std::string("DEVICEINI=") + kCardIni), 0);
+
+    for (const char *pszName : kPrograms)
+        EXPECT_EQ(ReadFile(strDir + pszName), ReadFile(strDist + pszName)) << pszName;
+    for (const char *pszName : kDataFiles)
+        EXPECT_TRUE(Exists(strDir + pszName)) << pszName;
+    EXPECT_FALSE(Exists(InstallDir())) << "in the folder of 64-bit programs";
+    EXPECT_EQ(StringValue32(kRunKey, "Drovimax"), "\"" + strDir + "Drovimax.exe\"");
+    EXPECT_EQ(StringValue32(kDriversKey, "DeviceINI"), kCardIni);
+    EXPECT_EQ(StringValue(kRunKey, "Drovimax"), "(none)");
+    EXPECT_EQ(StringValue(kDriversKey, "DeviceINI"), "(none)");
+
+    ASSERT_EQ(Msiexec("/x \"" + strShipped + "\" /qn"), 0);
+    EXPECT_FALSE(Exists(strDir));
+    EXPECT_EQ(StringValue32(kRunKey, "Drovimax"), "(none)");
+    EXPECT_EQ(StringValue32(kDriversKey, "DeviceINI"), "(none)");
+}
+#endif
 
 } // namespace

@@ -18,10 +18,10 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 expected_imports=$(awk '{ printf "_%s@%s\n", $1, $2 }' "$root/driver/exports.txt" | sort)
 # The names a program imports from pexdrv.dll, from its import table.
 imports() {
-  i686-w64-mingw32-objdump -p "$1" | awk '
+  x86_64-w64-mingw32-objdump -p "$1" | awk '
     /DLL Name:/ { inside = tolower($3) == "pexdrv.dll"; next }
     inside && NF == 0 { inside = 0 }
-    inside && $2 ~ /^_/ { print $2 }' | sort
+    inside && $NF ~ /^_/ { print $NF }' | sort
 }
 
 for pair in "$@"; do
