@@ -18,6 +18,7 @@ configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
 cmake --build build/win32
 rm -rf dist
 cmake --install build/win32 --prefix dist >/dev/null
+bash tools/package.sh  # dist/Quorlin.msi
 
 if [ "$TEST_ARCH" = x86_64 ]; then
   configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake \

@@ -2,8 +2,9 @@
 # Runs the demonstration receiver against the simulated capture card: sets up
 # and builds what is missing, registers the card in a Wine prefix of its own,
 # points the driver settings at the card's INI file and runs DemoReceiver.exe,
-# which loads pexdrv.dll, tunes, captures for a few seconds and prints the
-# broadcast's payload and line statistics. Argument: seconds to capture.
+# which calls pexdrv.dll through the SDK's import library, tunes, captures for
+# a few seconds and prints the broadcast's payload and line statistics.
+# Argument: seconds to capture.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh

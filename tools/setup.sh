@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   fonts-wine
   fonts-ipafont-gothic fonts-ipafont-mincho locales
+  wixl msitools llvm lld
 )
 
 # The map generator reads coastlines from an npm package; any Node.js will do.

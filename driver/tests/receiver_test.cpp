@@ -1,5 +1,6 @@
-// The demonstration receiver as a user runs it: pexdrv.dll loaded by name,
-// its decorated exports found, the simulated broadcast received.
+// The demonstration receiver as a user runs it: linked through the SDK's
+// import library, pexdrv.dll's decorated exports bound at load, the simulated
+// broadcast received.
 #include "DriverFixture.h"
 
 #include "ChildProcess.h"

@@ -12,15 +12,16 @@ std::string TestProgramDir()
 
 ChildProcess::ChildProcess(const std::string &strProgram, const std::string &strArgs)
 {
-    const bool bFullPath = strProgram.size() > 2 && strProgram[1] == ':';
+    const bool bFullPath = strProgram.find(':') != std::string::npos;
     const std::string strPath = bFullPath ? strProgram : TestProgramDir() + strProgram;
+    const std::string strDir = strPath.substr(0, strPath.find_last_of('\\') + 1);
     std::string strCommand = "\"" + strPath + "\"";
     if (!strArgs.empty())
         strCommand += " " + strArgs;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     if (!CreateProcessA(strPath.c_str(), strCommand.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, TestProgramDir().c_str(), &si, &m_pi)) {
+                        nullptr, strDir.c_str(), &si, &m_pi)) {
         m_dwStartError = GetLastError();
         m_pi = {};
     }

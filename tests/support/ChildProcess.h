@@ -7,8 +7,8 @@ namespace testsupport {
 
 class ChildProcess {
 public:
-    // Starts PROGRAM (a file name beside the test program, or a full path)
-    // with ARGS, in the test program's folder.
+    // Starts PROGRAM (a file name beside the test program, or a full path
+    // "C:\\...") with ARGS, in the program's folder.
     ChildProcess(const std::string &strProgram, const std::string &strArgs = "");
     ~ChildProcess();  // terminates the program if it still runs
     ChildProcess(const ChildProcess &) = delete;
