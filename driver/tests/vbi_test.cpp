@@ -193,12 +193,17 @@ TEST_F(VbiTest, ABatchThatCannotBeFetchedIsDeliveredToNoOneAndCountsAsLost)
     ASSERT_TRUE(Deliver(1, 4));
     SimCard_SetFailures(SIM_ROLE_RENDER, SIM_STEP_GET_DATA);
     SimCard_ProduceBatches(1);
+    // Each refused fetch (a wake-up left from the first batch may add one)
+    // shows in the statistics as four fields more, none of them received.
     VbiDiagRecord line11 = {};
+    LONG nRefused = 0;
     const DWORD dwStart = GetTickCount();
-    while (line11.dwSlots < 8 && GetTickCount() - dwStart < 5000)
+    do {
+        nRefused = Record().nFetchesRefused;
         ASSERT_EQ(VBIDRV_GetDiagInfo(m_h, &line11, sizeof line11), 0);
-    // The statistics show four fields more, none of them received.
-    EXPECT_EQ(line11.dwSlots, 8u);
+    } while ((nRefused == 0 || line11.dwSlots != 4u + 4 * nRefused) && GetTickCount() - dwStart < 5000);
+    ASSERT_GE(nRefused, 1);
+    EXPECT_EQ(line11.dwSlots, 4u + 4 * nRefused);
     EXPECT_EQ(line11.dwReceived, 4u);
     EXPECT_EQ(m_delivery.nCalls, 4) << "the first batch was not delivered again";
 
@@ -214,7 +219,7 @@ TEST_F(VbiTest, ABatchThatCannotBeFetchedIsDeliveredToNoOneAndCountsAsLost)
         EXPECT_EQ(memcmp(block.records[0].abData, batch + 32 + 4, 22), 0) << "batch " << nBatch;
     }
     ASSERT_EQ(VBIDRV_GetDiagInfo(m_h, &line11, sizeof line11), 0);
-    EXPECT_EQ(line11.dwSlots, 16u);
+    EXPECT_EQ(line11.dwSlots, 12u + 4 * nRefused);
     EXPECT_EQ(line11.dwReceived, 12u);
 }
 

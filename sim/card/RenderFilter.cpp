@@ -109,8 +109,11 @@ STDMETHODIMP CRenderFilter::GetData(BYTE *pbData)
 {
     if (!pbData)
         return E_POINTER;
-    if (Fails(SIM_ROLE_RENDER, SIM_STEP_GET_DATA))
+    if (Fails(SIM_ROLE_RENDER, SIM_STEP_GET_DATA)) {
+        StateLock lock;
+        Record().nFetchesRefused += 1;
         return E_FAIL;
+    }
     bool bFetched = false;
     EnterCriticalSection(&m_csQueue);
     if (m_nQueued > 0) {

@@ -95,6 +95,7 @@ struct SimCardRecord {
     LONG nBatchesProduced;
     LONG nBatchesFetched;
     LONG nBatchesDropped;   // produced while the queue was full
+    LONG nFetchesRefused;   // GetData calls failed on request (the batch stays queued)
     // Times the render filter found the event given to SetNotifyEvent closed:
     // when it signalled it, or when it was stopped while still holding it
     // (until then it may signal at any moment).
