@@ -100,6 +100,7 @@ struct SimCardRecord {
     // when it signalled it, or when it was stopped while still holding it
     // (until then it may signal at any moment).
     LONG nStaleEvents;
+    HANDLE hNotifyEvent;    // the last event offered to SetNotifyEvent, also when refused
 };
 
 // How SimCard_Register lays out the registration (bits are SIM_ROLE_BIT values).
