@@ -186,16 +186,9 @@ TEST_P(ConformanceTest, PinsHaveTheirDirectionsNumbersAndCategories)
         EXPECT_EQ(filter->FindPin(info.achName, found.Out()), VFW_E_NOT_FOUND);
         EXPECT_EQ(found.Get(), nullptr);
 
-        if (row.bCapture) {
-            Ref<IKsPropertySet> props;
-            ASSERT_EQ(pin->QueryInterface(IID_IKsPropertySet, props.OutVoid()), S_OK);
-            GUID category = GUID_NULL;
-            DWORD cb = 0;
-            ASSERT_EQ(props->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &category, sizeof category,
-                                 &cb),
-                      S_OK);
-            EXPECT_TRUE(IsEqualGUID(category, PIN_CATEGORY_CAPTURE));
-        }
+        GUID category = GUID_NULL;
+        EXPECT_EQ(PinCategory(pin.Get(), &category), row.bCapture ? S_OK : E_NOINTERFACE);
+        EXPECT_TRUE(IsEqualGUID(category, row.bCapture ? PIN_CATEGORY_CAPTURE : GUID_NULL));
     }
     EXPECT_EQ(nPin, role.pins.size());
 }
