@@ -135,6 +135,8 @@ enum class GraphAction { Run, Pause, Stop };
 HRESULT ControlGraph(ICaptureGraphBuilder *pBuilder, GraphAction action);
 
 // Worker.
+// StartWorker creates the wake-up event and the thread; StopWorker ends the
+// thread and leaves the event to FreeContext, after the graph is gone.
 bool StartWorker(CaptureContext *pContext);
 void StopWorker(CaptureContext *pContext);
 // The end of a worker whose context was closed from its own callback.

@@ -36,9 +36,9 @@ DWORD WINAPI WorkerMain(LPVOID pParam)
         if (cbWaiting != p->cbExpected)
             continue;
         EnterCriticalSection(&p->csData);
-        // A batch that could not be fetched reaches no callback: the buffer
-        // still holds the last one. Its fields count in the statistics as
-        // fields in which no selected line arrived.
+        // A batch that could not be fetched reaches no callback (the buffer
+        // would still hold the last one); its fields count in the statistics
+        // as fields in which no selected line arrived.
         const bool bFetched = SUCCEEDED(pSource->GetData(p->pRaw));
         if (!bFetched)
             MarkBatchLost(p->pRaw);
