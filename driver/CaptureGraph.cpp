@@ -5,10 +5,30 @@
 
 #include <control.h>
 #include <uuids.h>
+#include <vfwmsgs.h>
+
+#include <utility>
 
 namespace pexdrv {
 
 namespace {
+
+// A failed step leaves one line for a debugger, naming the step, the filter,
+// category or pin it was about and the HRESULT, because the callers see only
+// their failure code. Returns hr unchanged.
+HRESULT Checked(HRESULT hr, const char *pszStep, const wchar_t *pszName = nullptr)
+{
+    if (SUCCEEDED(hr))
+        return hr;
+    char szName[2 * kNameLength] = "";
+    if (pszName)
+        WideCharToMultiByte(CP_ACP, 0, pszName, -1, szName, sizeof szName, nullptr, nullptr);
+    char szLine[64 + sizeof szName];
+    wsprintfA(szLine, "pexdrv: %s%s%s%s failed, hr 0x%08lX\n", pszStep, pszName ? " \"" : "", szName,
+              pszName ? "\"" : "", static_cast<unsigned long>(hr));
+    OutputDebugStringA(szLine);
+    return hr;
+}
 
 // Friendly name (or another text) of a device entry; empty when unreadable.
 bool ReadBagText(IMoniker *pMoniker, const wchar_t *pszName, wchar_t *pszText, int cchText)
@@ -37,25 +57,29 @@ bool NameIs(IMoniker *pMoniker, const wchar_t *pszWanted)
 bool EnumerateCategory(REFCLSID category, ComRef<IEnumMoniker> &monikers)
 {
     ComRef<ICreateDevEnum> devEnum;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                devEnum.OutVoid())))
+    if (FAILED(Checked(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                        devEnum.OutVoid()),
+                       "create the system device enumerator")))
         return false;
     // An empty category gives S_FALSE and no enumeration.
-    return devEnum->CreateClassEnumerator(category, monikers.Out(), 0) == S_OK && monikers;
+    return Checked(devEnum->CreateClassEnumerator(category, monikers.Out(), 0), "enumerate a category") == S_OK &&
+           monikers;
 }
 
 bool FindCategory(const wchar_t *pszName, CLSID *pCategory)
 {
     ComRef<IEnumMoniker> monikers;
-    if (!EnumerateCategory(CLSID_ActiveMovieCategories, monikers))
-        return false;
-    ComRef<IMoniker> moniker;
-    while (monikers->Next(1, moniker.Out(), nullptr) == S_OK) {
-        if (!NameIs(moniker.Get(), pszName))
-            continue;
-        wchar_t szClsid[64];
-        return ReadBagText(moniker.Get(), L"CLSID", szClsid, 64) && SUCCEEDED(CLSIDFromString(szClsid, pCategory));
+    if (EnumerateCategory(CLSID_ActiveMovieCategories, monikers)) {
+        ComRef<IMoniker> moniker;
+        while (monikers->Next(1, moniker.Out(), nullptr) == S_OK) {
+            if (!NameIs(moniker.Get(), pszName))
+                continue;
+            wchar_t szClsid[64];
+            return ReadBagText(moniker.Get(), L"CLSID", szClsid, 64) &&
+                   SUCCEEDED(Checked(CLSIDFromString(szClsid, pCategory), "read the CLSID of category", pszName));
+        }
     }
+    Checked(VFW_E_NOT_FOUND, "find category", pszName);
     return false;
 }
 
@@ -64,17 +88,20 @@ bool FindCategory(const wchar_t *pszName, CLSID *pCategory)
 bool FindFilter(REFCLSID category, const wchar_t *pszName, bool bSkipBroken, ComRef<IBaseFilter> &filter)
 {
     ComRef<IEnumMoniker> monikers;
-    if (!EnumerateCategory(category, monikers))
-        return false;
-    ComRef<IMoniker> moniker;
-    while (monikers->Next(1, moniker.Out(), nullptr) == S_OK) {
-        if (!NameIs(moniker.Get(), pszName))
-            continue;
-        if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.OutVoid())) && filter)
-            return true;
-        if (!bSkipBroken)
-            return false;
+    if (EnumerateCategory(category, monikers)) {
+        ComRef<IMoniker> moniker;
+        while (monikers->Next(1, moniker.Out(), nullptr) == S_OK) {
+            if (!NameIs(moniker.Get(), pszName))
+                continue;
+            if (SUCCEEDED(Checked(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.OutVoid()),
+                                  "create filter", pszName)) &&
+                filter)
+                return true;
+            if (!bSkipBroken)
+                return false;
+        }
     }
+    Checked(VFW_E_NOT_FOUND, "find filter", pszName);
     return false;
 }
 
@@ -92,7 +119,7 @@ bool PinName(IPin *pPin, wchar_t (&szName)[MAX_PIN_NAME])
 bool FindPin(IBaseFilter *pFilter, const wchar_t *pszName, PIN_DIRECTION dir, ComRef<IPin> &found)
 {
     ComRef<IEnumPins> pins;
-    if (!pFilter || FAILED(pFilter->EnumPins(pins.Out())) || !pins)
+    if (!pFilter || FAILED(Checked(pFilter->EnumPins(pins.Out()), "enumerate the pins for", pszName)) || !pins)
         return false;
     ComRef<IPin> pin;
     while (pins->Next(1, pin.Out(), nullptr) == S_OK) {
@@ -104,7 +131,15 @@ bool FindPin(IBaseFilter *pFilter, const wchar_t *pszName, PIN_DIRECTION dir, Co
             return true;
         }
     }
+    Checked(VFW_E_NOT_FOUND, dir == PINDIR_INPUT ? "find input pin" : "find output pin", pszName);
     return false;
+}
+
+// A filter of the graph by the name it was added under.
+bool FindInGraph(IFilterGraph *pGraph, const wchar_t *pszName, ComRef<IBaseFilter> &filter)
+{
+    return SUCCEEDED(Checked(pGraph->FindFilterByName(pszName, filter.Out()), "find in the graph filter", pszName)) &&
+           filter;
 }
 
 struct FilterRow {
@@ -158,7 +193,7 @@ bool AddFilters(CaptureContext *p, IGraphBuilder *pGraph)
         ComRef<IBaseFilter> filter;
         if (!FindFilter(category, p->names[row.nFilter], row.nCategory < 0, filter))
             return false;
-        if (FAILED(pGraph->AddFilter(filter.Get(), p->names[row.nFilter])))
+        if (FAILED(Checked(pGraph->AddFilter(filter.Get(), p->names[row.nFilter]), "AddFilter", p->names[row.nFilter])))
             return false;
     }
     return true;
@@ -168,51 +203,51 @@ bool Connect(CaptureContext *p, IGraphBuilder *pGraph, const ConnectionRow &row)
 {
     ComRef<IBaseFilter> from, to;
     ComRef<IPin> out, in;
-    if (FAILED(pGraph->FindFilterByName(p->names[row.nFromFilter], from.Out())) ||
+    if (!FindInGraph(pGraph, p->names[row.nFromFilter], from) ||
         !FindPin(from.Get(), p->names[row.nFromPin], PINDIR_OUTPUT, out))
         return false;
-    if (FAILED(pGraph->FindFilterByName(p->names[row.nToFilter], to.Out())) ||
-        !FindPin(to.Get(), p->names[row.nToPin], PINDIR_INPUT, in))
+    if (!FindInGraph(pGraph, p->names[row.nToFilter], to) || !FindPin(to.Get(), p->names[row.nToPin], PINDIR_INPUT, in))
         return false;
-    return SUCCEEDED(pGraph->Connect(out.Get(), in.Get()));
+    return SUCCEEDED(Checked(pGraph->Connect(out.Get(), in.Get()), "connect output pin", p->names[row.nFromPin]));
 }
 
 } // namespace
 
 bool BuildGraph(CaptureContext *p)
 {
-    p->pBuilder = nullptr;
+    p->pBuilder.Reset();
+    // Every failure returns at once: releasing the graph and the builder
+    // discards a partial graph with its filters.
     ComRef<IGraphBuilder> graph;
     ComRef<ICaptureGraphBuilder> builder;
-    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                graph.OutVoid())) ||
-        FAILED(CoCreateInstance(CLSID_CaptureGraphBuilder, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ICaptureGraphBuilder, builder.OutVoid())) ||
-        FAILED(builder->SetFiltergraph(graph.Get())))
+    if (FAILED(Checked(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                        graph.OutVoid()),
+                       "create the filter graph")) ||
+        FAILED(Checked(CoCreateInstance(CLSID_CaptureGraphBuilder, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_ICaptureGraphBuilder, builder.OutVoid()),
+                       "create the capture graph builder")) ||
+        FAILED(Checked(builder->SetFiltergraph(graph.Get()), "SetFiltergraph")))
         return false;
-    bool bBuilt = AddFilters(p, graph.Get());
+    if (!AddFilters(p, graph.Get()))
+        return false;
     for (const ConnectionRow &row : kConnections) {
-        if (!bBuilt)
-            break;
-        bBuilt = Connect(p, graph.Get(), row);
+        if (!Connect(p, graph.Get(), row))
+            return false;
     }
-    // Releasing the graph and the builder discards a partial graph with its filters.
-    if (!bBuilt)
-        return false;
-    graph.Reset();
-    p->pBuilder = builder.Detach();
-    if (FAILED(p->pBuilder->GetFiltergraph(graph.Out())) || !graph) {
-        p->pBuilder->Release();
-        p->pBuilder = nullptr;
-        return false;
-    }
+    // A render filter without the data interface still gives a graph, one without data.
     ComRef<IBaseFilter> render;
-    IVbiDataSource *pSource = nullptr;
-    if (SUCCEEDED(graph->FindFilterByName(p->names[RenderFil], render.Out())) && render &&
-        SUCCEEDED(render->QueryInterface(IID_IVbiDataSource, reinterpret_cast<void **>(&pSource))) && pSource) {
-        p->pSource = pSource;
-        pSource->SetNotifyEvent(p->hWake);
+    ComRef<IVbiDataSource> source;
+    if (FindInGraph(graph.Get(), p->names[RenderFil], render) &&
+        SUCCEEDED(Checked(render->QueryInterface(IID_IVbiDataSource, source.OutVoid()), "IVbiDataSource of",
+                          p->names[RenderFil])) &&
+        source) {
+        // Without its event the worker would never fetch a batch: an open
+        // that could never deliver fails instead.
+        if (FAILED(Checked(source->SetNotifyEvent(p->hWake), "SetNotifyEvent of", p->names[RenderFil])))
+            return false;
+        p->pSource = source.Detach();
     }
+    p->pBuilder = std::move(builder);
     p->bGraphReady = 1;
     return true;
 }
@@ -220,23 +255,24 @@ bool BuildGraph(CaptureContext *p)
 void TearDownGraph(CaptureContext *p)
 {
     ComRef<IGraphBuilder> graph;
-    if (!p->pBuilder || FAILED(p->pBuilder->GetFiltergraph(graph.Out())) || !graph)
+    if (!p->pBuilder || FAILED(Checked(p->pBuilder->GetFiltergraph(graph.Out()), "teardown: GetFiltergraph")) ||
+        !graph)
         return;
     ComRef<IMediaControl> control;
-    if (SUCCEEDED(graph->QueryInterface(IID_IMediaControl, control.OutVoid())))
-        control->Stop();
+    if (SUCCEEDED(Checked(graph->QueryInterface(IID_IMediaControl, control.OutVoid()), "teardown: IMediaControl")))
+        Checked(control->Stop(), "teardown: Stop");
     if (IVbiDataSource *pSource = p->pSource.exchange(nullptr))
         pSource->Release();
     for (const TeardownRow &row : kTeardown) {
         ComRef<IBaseFilter> filter;
-        if (FAILED(graph->FindFilterByName(p->names[row.nFilter], filter.Out())) || !filter)
+        if (!FindInGraph(graph.Get(), p->names[row.nFilter], filter))
             continue;
         for (int i = 0; i < row.nPins; ++i) {
             ComRef<IPin> pin;
             if (FindPin(filter.Get(), p->names[row.pins[i].nPin], row.pins[i].dir, pin))
-                graph->Disconnect(pin.Get());
+                Checked(graph->Disconnect(pin.Get()), "teardown: Disconnect", p->names[row.pins[i].nPin]);
         }
-        graph->RemoveFilter(filter.Get());
+        Checked(graph->RemoveFilter(filter.Get()), "teardown: RemoveFilter", p->names[row.nFilter]);
     }
     p->bGraphReady = 0;
 }
@@ -249,11 +285,12 @@ void *FindCaptureInterface(REFIID riid)
         return nullptr;
     ComRef<IGraphBuilder> graph;
     ComRef<IBaseFilter> capture;
-    if (FAILED(p->pBuilder->GetFiltergraph(graph.Out())) || !graph ||
-        FAILED(graph->FindFilterByName(p->names[CaptureFil], capture.Out())) || !capture)
+    if (FAILED(Checked(p->pBuilder->GetFiltergraph(graph.Out()), "GetFiltergraph")) || !graph ||
+        !FindInGraph(graph.Get(), p->names[CaptureFil], capture))
         return nullptr;
     void *pInterface = nullptr;
-    if (FAILED(p->pBuilder->FindInterface(&PIN_CATEGORY_CAPTURE, capture.Get(), riid, &pInterface)))
+    if (FAILED(Checked(p->pBuilder->FindInterface(&PIN_CATEGORY_CAPTURE, capture.Get(), riid, &pInterface),
+                       "FindInterface upstream of", p->names[CaptureFil])))
         return nullptr;
     return pInterface;
 }
@@ -264,16 +301,16 @@ HRESULT ControlGraph(ICaptureGraphBuilder *pBuilder, GraphAction action)
         return E_FAIL;
     ComRef<IGraphBuilder> graph;
     ComRef<IMediaControl> control;
-    if (FAILED(pBuilder->GetFiltergraph(graph.Out())) || !graph ||
-        FAILED(graph->QueryInterface(IID_IMediaControl, control.OutVoid())))
+    if (FAILED(Checked(pBuilder->GetFiltergraph(graph.Out()), "GetFiltergraph")) || !graph ||
+        FAILED(Checked(graph->QueryInterface(IID_IMediaControl, control.OutVoid()), "IMediaControl")))
         return E_FAIL;
     switch (action) {
     case GraphAction::Run:
-        return control->Run();
+        return Checked(control->Run(), "Run the graph");
     case GraphAction::Pause:
-        return control->Pause();
+        return Checked(control->Pause(), "Pause the graph");
     default:
-        return control->Stop();
+        return Checked(control->Stop(), "Stop the graph");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "ComRef.h"
 #include "MixerApi.h"
 #include "VbiDataSource.h"
 #include "VbiLines.h"
@@ -60,7 +61,7 @@ struct CaptureContext {
     bool bDataLock;
     VbiLineBlock *pBlock;
     BYTE *pRaw;
-    ICaptureGraphBuilder *pBuilder;
+    ComRef<ICaptureGraphBuilder> pBuilder;  // holds the graph
     std::atomic<IVbiDataSource *> pSource;
     wchar_t names[kNameCount][kNameLength];
     // Set when the last close came from the callback: the worker frees the record itself.
@@ -115,13 +116,17 @@ void DestroyCaptureContext(CaptureContext *pContext);
 bool ValidateTunerHandle(PEXDRV_HANDLE hTuner);
 bool ValidateCaptureHandle(PEXDRV_HANDLE hVbi);
 
+// Starts the hardware detection tool beside the library, remembering only the last one.
+void StartTool();
+
 // Settings.
 bool ReadDeviceIniPath(char (&szPath)[64]);
 bool ReadDirectShowName(const char *pszKey, wchar_t (&szName)[kNameLength]);
 LONG ReadTunerInt(const char *pszIni, const char *pszKey, LONG lDefault);
 void WriteVbiStatus(DWORD dwValue);
 
-// Graph.
+// Graph. A failed HRESULT of building, teardown or a state change leaves a
+// line for a debugger (OutputDebugStringA) naming the step; nothing else changes.
 bool BuildGraph(CaptureContext *pContext);
 void TearDownGraph(CaptureContext *pContext);
 // The interface of the capture path, or null; the caller releases it. Under the library lock.
@@ -130,6 +135,8 @@ enum class GraphAction { Run, Pause, Stop };
 HRESULT ControlGraph(ICaptureGraphBuilder *pBuilder, GraphAction action);
 
 // Worker.
+// StartWorker creates the wake-up event and the thread; StopWorker ends the
+// thread and leaves the event to FreeContext, after the graph is gone.
 bool StartWorker(CaptureContext *pContext);
 void StopWorker(CaptureContext *pContext);
 // The end of a worker whose context was closed from its own callback.

@@ -42,6 +42,9 @@ HKEY OpenDriversKey()
 
 void FreeContext(CaptureContext *p)
 {
+    // The event outlives the graph: a render filter may signal it until it is stopped.
+    if (p->hWake)
+        CloseHandle(p->hWake);
     if (p->pBlock)
         CoTaskMemFree(p->pBlock);
     if (p->pRaw)
@@ -51,7 +54,9 @@ void FreeContext(CaptureContext *p)
     delete p;
 }
 
-// Creation steps 2 to 6; null after undoing them when one fails.
+// A new capture context before its graph: its handle, the line block and raw
+// batch buffers, the data lock, the worker with its wake-up event, and the 25
+// names of the "DirectShow" section. Null after undoing them when one fails.
 CaptureContext *CreateContext()
 {
     CaptureContext *p = new (std::nothrow) CaptureContext();
@@ -183,26 +188,22 @@ void DestroyCaptureContext(CaptureContext *p)
 {
     if (!p)
         return;
-    if (GetCurrentThreadId() == p->dwWorkerId) {
-        // Closed from the callback: the worker cannot wait for itself. The
-        // graph goes now; the worker frees the rest when the callback returns.
+    // Closed from the callback, the worker cannot wait for itself: the graph
+    // goes now and the worker frees the rest when the callback returns.
+    // Otherwise the worker stops before the library lock is taken, so that a
+    // callback calling into the library meanwhile does not deadlock against this close.
+    const bool bFromCallback = GetCurrentThreadId() == p->dwWorkerId;
+    if (bFromCallback)
         p->bStop = 1;
-        LibraryLock lock;
-        TearDownGraph(p);
-        if (p->pBuilder)
-            p->pBuilder->Release();
-        p->pBuilder = nullptr;
+    else
+        StopWorker(p);
+    LibraryLock lock;
+    TearDownGraph(p);
+    p->pBuilder.Reset();
+    if (bFromCallback) {
         p->bWorkerFrees = true;
         return;
     }
-    // The worker stops before the library lock is taken, so a callback that
-    // calls into the library meanwhile does not deadlock against this close.
-    StopWorker(p);
-    LibraryLock lock;
-    TearDownGraph(p);
-    if (p->pBuilder)
-        p->pBuilder->Release();
-    p->pBuilder = nullptr;
     if (g_lib.pDying == p) {
         g_lib.pDying = nullptr;
         SetEvent(g_lib.hNoneDying);
@@ -212,9 +213,50 @@ void DestroyCaptureContext(CaptureContext *p)
 
 void FreeWorkerOwnedContext(CaptureContext *p)
 {
-    CloseHandle(p->hWake);
     CloseHandle(p->hWorker);
     FreeContext(p);
+}
+
+namespace {
+
+// The file name of the hardware detection tool, beside this library.
+void ToolPath(char (&szPath)[MAX_PATH])
+{
+    szPath[0] = '\0';
+    DWORD cch = GetModuleFileNameA(g_lib.hModule, szPath, MAX_PATH);
+    if (cch == 0 || cch >= MAX_PATH)
+        return;
+    char *pSlash = strrchr(szPath, '\\');
+    const size_t cchTool = strlen(g_lib.pszToolFile);
+    if (!pSlash || (pSlash - szPath) + 1 + cchTool >= MAX_PATH) {
+        szPath[0] = '\0';
+        return;
+    }
+    memcpy(pSlash + 1, g_lib.pszToolFile, cchTool + 1);
+}
+
+} // namespace
+
+void StartTool()
+{
+    LibraryLock lock;
+    char szPath[MAX_PATH];
+    ToolPath(szPath);
+    char szCmdLine[] = "kelpora.exe";
+    STARTUPINFOA si;
+    GetStartupInfoA(&si);
+    PROCESS_INFORMATION pi = {};
+    const BOOL bStarted = szPath[0] && CreateProcessA(szPath, szCmdLine, nullptr, nullptr, FALSE, 0, nullptr,
+                                                      nullptr, &si, &pi);
+    if (g_lib.hTool)
+        CloseHandle(g_lib.hTool);
+    g_lib.hTool = nullptr;
+    g_lib.dwToolPid = 0;
+    if (bStarted) {
+        CloseHandle(pi.hThread);
+        g_lib.hTool = pi.hProcess;
+        g_lib.dwToolPid = pi.dwProcessId;
+    }
 }
 
 bool ValidateTunerHandle(PEXDRV_HANDLE hTuner)

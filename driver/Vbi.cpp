@@ -11,6 +11,15 @@ namespace pexdrv {
 
 namespace {
 
+// Every raw record of the batch says that its line failed.
+void MarkBatchLost(BYTE *pRaw)
+{
+    for (DWORD n = 0; n < kFieldsPerBatch * kLinesPerField; ++n) {
+        pRaw[n * kRawRecordSize] = 0xFF;
+        pRaw[n * kRawRecordSize + 1] = 0xFF;
+    }
+}
+
 DWORD WINAPI WorkerMain(LPVOID pParam)
 {
     CaptureContext *p = static_cast<CaptureContext *>(pParam);
@@ -27,11 +36,17 @@ DWORD WINAPI WorkerMain(LPVOID pParam)
         if (cbWaiting != p->cbExpected)
             continue;
         EnterCriticalSection(&p->csData);
-        pSource->GetData(p->pRaw);
+        // A batch that could not be fetched reaches no callback (the buffer
+        // would still hold the last one); its fields count in the statistics
+        // as fields in which no selected line arrived.
+        const bool bFetched = SUCCEEDED(pSource->GetData(p->pRaw));
+        if (!bFetched)
+            MarkBatchLost(p->pRaw);
         for (DWORD nField = 0; nField < kFieldsPerBatch && !p->bStop; ++nField) {
             ConvertFieldGroup(p->pRaw + nField * kFieldGroupSize, p->dwScanMask, p->pBlock);
             g_stats.Update(*p->pBlock);
-            if (VbiDataCallback pfn = p->pfnCallback)
+            VbiDataCallback pfn = p->pfnCallback;
+            if (bFetched && pfn)
                 pfn(p->hOwn, 1, p->pBlock);
         }
         LeaveCriticalSection(&p->csData);
@@ -79,51 +94,12 @@ void StopWorker(CaptureContext *p)
     SetEvent(p->hWake);
     WaitForSingleObject(p->hWorker, INFINITE);
     CloseHandle(p->hWorker);
-    CloseHandle(p->hWake);
-    p->hWorker = p->hWake = nullptr;
+    p->hWorker = nullptr;
 }
 
 } // namespace pexdrv
 
 namespace {
-
-// The file name of the hardware detection tool, beside this library.
-void ToolPath(char (&szPath)[MAX_PATH])
-{
-    szPath[0] = '\0';
-    DWORD cch = GetModuleFileNameA(g_lib.hModule, szPath, MAX_PATH);
-    if (cch == 0 || cch >= MAX_PATH)
-        return;
-    char *pSlash = strrchr(szPath, '\\');
-    const size_t cchTool = strlen(g_lib.pszToolFile);
-    if (!pSlash || (pSlash - szPath) + 1 + cchTool >= MAX_PATH) {
-        szPath[0] = '\0';
-        return;
-    }
-    memcpy(pSlash + 1, g_lib.pszToolFile, cchTool + 1);
-}
-
-void StartTool()
-{
-    LibraryLock lock;
-    char szPath[MAX_PATH];
-    ToolPath(szPath);
-    char szCmdLine[] = "kelpora.exe";
-    STARTUPINFOA si;
-    GetStartupInfoA(&si);
-    PROCESS_INFORMATION pi = {};
-    const BOOL bStarted = szPath[0] && CreateProcessA(szPath, szCmdLine, nullptr, nullptr, FALSE, 0, nullptr,
-                                                      nullptr, &si, &pi);
-    if (g_lib.hTool)
-        CloseHandle(g_lib.hTool);
-    g_lib.hTool = nullptr;
-    g_lib.dwToolPid = 0;
-    if (bStarted) {
-        CloseHandle(pi.hThread);
-        g_lib.hTool = pi.hProcess;
-        g_lib.dwToolPid = pi.dwProcessId;
-    }
-}
 
 CaptureContext *Current()
 {
@@ -138,7 +114,7 @@ bool HoldBuilder(PEXDRV_HANDLE hVbi, ComRef<ICaptureGraphBuilder> &builder)
     LibraryLock lock;
     if (!ValidateCaptureHandle(hVbi))
         return false;
-    if (ICaptureGraphBuilder *pBuilder = Current()->pBuilder) {
+    if (ICaptureGraphBuilder *pBuilder = Current()->pBuilder.Get()) {
         pBuilder->AddRef();
         *builder.Out() = pBuilder;
     }
@@ -163,7 +139,7 @@ LONG ChangeGraphState(PEXDRV_HANDLE hVbi, GraphAction action, DWORD dwStatus)
         LibraryLock lock;
         if (!ValidateCaptureHandle(hVbi))
             return VBI_BAD_HANDLE;
-        hr = ControlGraph(Current()->pBuilder, action);
+        hr = ControlGraph(Current()->pBuilder.Get(), action);
     }
     WriteVbiStatus(dwStatus);
     return FAILED(hr) ? VBI_FAILED : VBI_OK;

@@ -23,6 +23,56 @@ void WINAPI RecordingCallback(PEXDRV_HANDLE, DWORD dwKind, VbiLineBlock *pBlock)
     ++d.nCalls;
 }
 
+namespace {
+
+CRITICAL_SECTION g_csDebug;
+std::vector<std::string> *g_pDebugLines;
+
+LONG CALLBACK CatchDebugLine(EXCEPTION_POINTERS *pInfo)
+{
+    const EXCEPTION_RECORD &rec = *pInfo->ExceptionRecord;
+    if (rec.ExceptionCode == DBG_PRINTEXCEPTION_C && rec.NumberParameters >= 2) {
+        EnterCriticalSection(&g_csDebug);
+        g_pDebugLines->push_back(reinterpret_cast<const char *>(rec.ExceptionInformation[1]));
+        LeaveCriticalSection(&g_csDebug);
+    }
+    // The platform's own handling goes on: the line still reaches a debugger.
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+} // namespace
+
+DebugLines::DebugLines()
+{
+    InitializeCriticalSection(&g_csDebug);
+    g_pDebugLines = new std::vector<std::string>;
+    m_pHandler = AddVectoredExceptionHandler(1, CatchDebugLine);
+}
+
+DebugLines::~DebugLines()
+{
+    RemoveVectoredExceptionHandler(m_pHandler);
+    delete g_pDebugLines;
+    g_pDebugLines = nullptr;
+    DeleteCriticalSection(&g_csDebug);
+}
+
+std::vector<std::string> DebugLines::Lines() const
+{
+    EnterCriticalSection(&g_csDebug);
+    std::vector<std::string> lines = *g_pDebugLines;
+    LeaveCriticalSection(&g_csDebug);
+    return lines;
+}
+
+std::string DebugLines::Find(const char *pszText) const
+{
+    for (const std::string &line : Lines())
+        if (line.find(pszText) != std::string::npos)
+            return line;
+    return "";
+}
+
 void DriverTest::SetUp()
 {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));

@@ -35,6 +35,22 @@ struct Delivery {
 extern Delivery *g_pDelivery;
 void WINAPI RecordingCallback(PEXDRV_HANDLE hVbi, DWORD dwKind, VbiLineBlock *pBlock);
 
+// The lines given to OutputDebugStringA while it lives, caught with a
+// vectored handler before the platform passes them to a debugger.
+class DebugLines {
+public:
+    DebugLines();
+    ~DebugLines();
+    DebugLines(const DebugLines &) = delete;
+    DebugLines &operator=(const DebugLines &) = delete;
+    std::vector<std::string> Lines() const;
+    // The first line that contains TEXT, or an empty string.
+    std::string Find(const char *pszText) const;
+
+private:
+    PVOID m_pHandler;
+};
+
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override;

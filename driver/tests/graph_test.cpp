@@ -4,6 +4,7 @@
 #include "DriverFixture.h"
 
 #include <control.h>
+#include <tlhelp32.h>
 
 #include "ComRef.h"
 
@@ -39,6 +40,18 @@ int ConnectedPins(IBaseFilter *pFilter)
     ComRef<IPin> pin, peer;
     while (pins->Next(1, pin.Out(), nullptr) == S_OK)
         n += SUCCEEDED(pin->ConnectedTo(peer.Out()));
+    return n;
+}
+
+int ThreadCount()
+{
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int n = 0;
+    for (BOOL bMore = Thread32First(hSnap, &entry); bMore; bMore = Thread32Next(hSnap, &entry))
+        n += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(hSnap);
     return n;
 }
 
@@ -87,20 +100,37 @@ struct StepCase {
     DWORD dwFailures;   // SimStep bits
     DWORD dwMissingPins;
     SimCardLayout layout;
+    const char *pszDiagnostic;  // in the line left for a debugger
 };
 
 class GraphStepTest : public GraphTest, public ::testing::WithParamInterface<StepCase> {};
 
-TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndReleasesEveryFilter)
+TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndLeavesNothingBehind)
 {
     const StepCase &c = GetParam();
     const LONG nBaseObjects = Record().nLiveObjects;
     ASSERT_EQ(SimCard_Register(&c.layout), S_OK);
     SimCard_SetFailures(c.role, c.dwFailures);
     SimCard_SetMissingPins(c.role, c.dwMissingPins);
+    // A first failed open lets the platform start what it keeps (intelligent
+    // connect may load audio devices with threads of their own).
+    EXPECT_EQ(OpenVbi(), 8);
+    const int nBaseThreads = ThreadCount();
 
     PEXDRV_HANDLE hTuner = 0;
-    EXPECT_EQ(OpenVbi(), 8);
+    {
+        DebugLines debug;
+        EXPECT_EQ(OpenVbi(), 8);
+        EXPECT_NE(debug.Find(c.pszDiagnostic), "") << c.pszDiagnostic;
+    }
+    // The wake-up event the render filter refused is closed. (Wine's device
+    // enumerator keeps registry handles of its own, so a handle count cannot tell.)
+    if (c.dwFailures & SIM_STEP_SET_NOTIFY) {
+        const HANDLE hOffered = Record().hNotifyEvent;
+        DWORD dwFlags;
+        ASSERT_NE(hOffered, nullptr);
+        EXPECT_FALSE(GetHandleInformation(hOffered, &dwFlags));
+    }
     EXPECT_EQ(TNDRV_Open(0, &hTuner, 0), 10);
     EXPECT_EQ(g_lib.pCapture, nullptr);
     EXPECT_EQ(g_lib.nOpenCount, 0);
@@ -109,6 +139,7 @@ TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndReleasesEveryFilter)
     for (int role = 0; role < SIM_ROLE_COUNT; ++role)
         EXPECT_EQ(rec.nRefs[role], 0) << "role " << role;
     EXPECT_EQ(rec.nLiveObjects, nBaseObjects);
+    EXPECT_EQ(ThreadCount(), nBaseThreads);
 
     // A second attempt starts from nothing and, with the fault gone, builds.
     SimCard_SetFailures(c.role, 0);
@@ -126,33 +157,55 @@ constexpr SimCardLayout BrokenAhead(SimRole role) { return {0, 0, 0, 0, SIM_ROLE
 INSTANTIATE_TEST_SUITE_P(
     Steps, GraphStepTest,
     ::testing::Values(
-        StepCase{"TunerCannotBeCreated", SIM_ROLE_TUNER, SIM_STEP_CREATE, 0, kPlain},
-        StepCase{"TvAudioCannotBeCreated", SIM_ROLE_TVAUDIO, SIM_STEP_CREATE, 0, kPlain},
-        StepCase{"CrossbarCannotBeCreated", SIM_ROLE_CROSSBAR, SIM_STEP_CREATE, 0, kPlain},
-        StepCase{"CaptureCannotBeCreated", SIM_ROLE_CAPTURE, SIM_STEP_CREATE, 0, kPlain},
-        StepCase{"TransformCannotBeCreated", SIM_ROLE_TRANSFORM, SIM_STEP_CREATE, 0, kPlain},
-        StepCase{"VbiCannotBeCreated", SIM_ROLE_VBI, SIM_STEP_CREATE, 0, kPlain},
-        StepCase{"RenderCannotBeCreated", SIM_ROLE_RENDER, SIM_STEP_CREATE, 0, kPlain},
-        StepCase{"NoTunerDevice", SIM_ROLE_TUNER, 0, 0, OmitDevice(SIM_ROLE_TUNER)},
-        StepCase{"NoCaptureDevice", SIM_ROLE_CAPTURE, 0, 0, OmitDevice(SIM_ROLE_CAPTURE)},
-        StepCase{"NoRenderDevice", SIM_ROLE_RENDER, 0, 0, OmitDevice(SIM_ROLE_RENDER)},
-        StepCase{"NoTvAudioCategory", SIM_ROLE_TVAUDIO, 0, 0, OmitCategory(SIM_ROLE_TVAUDIO)},
-        StepCase{"NoVbiCategory", SIM_ROLE_VBI, 0, 0, OmitCategory(SIM_ROLE_VBI)},
-        StepCase{"BrokenTunerEntryFirst", SIM_ROLE_TUNER, 0, 0, BrokenAhead(SIM_ROLE_TUNER)},
-        StepCase{"TunerVideoPinMissing", SIM_ROLE_TUNER, 0, 1u << 0, kPlain},
-        StepCase{"TunerAudioPinMissing", SIM_ROLE_TUNER, 0, 1u << 1, kPlain},
-        StepCase{"TvAudioOutputMissing", SIM_ROLE_TVAUDIO, 0, 1u << 1, kPlain},
-        StepCase{"CrossbarAudioInputMissing", SIM_ROLE_CROSSBAR, 0, 1u << 1, kPlain},
-        StepCase{"CrossbarOutputMissing", SIM_ROLE_CROSSBAR, 0, 1u << 2, kPlain},
-        StepCase{"CaptureInputMissing", SIM_ROLE_CAPTURE, 0, 1u << 0, kPlain},
-        StepCase{"TransformOutputMissing", SIM_ROLE_TRANSFORM, 0, 1u << 1, kPlain},
-        StepCase{"VbiInputMissing", SIM_ROLE_VBI, 0, 1u << 0, kPlain},
-        StepCase{"RenderInputMissing", SIM_ROLE_RENDER, 0, 1u << 0, kPlain},
-        StepCase{"TunerRefusesConnections", SIM_ROLE_TUNER, SIM_STEP_CONNECT, 0, kPlain},
-        StepCase{"TvAudioRefusesConnections", SIM_ROLE_TVAUDIO, SIM_STEP_CONNECT, 0, kPlain},
-        StepCase{"CaptureRefusesConnections", SIM_ROLE_CAPTURE, SIM_STEP_CONNECT, 0, kPlain},
-        StepCase{"TransformRefusesConnections", SIM_ROLE_TRANSFORM, SIM_STEP_CONNECT, 0, kPlain},
-        StepCase{"RenderRefusesConnections", SIM_ROLE_RENDER, SIM_STEP_CONNECT, 0, kPlain}),
+        StepCase{"TunerCannotBeCreated", SIM_ROLE_TUNER, SIM_STEP_CREATE, 0, kPlain,
+                 "create filter \"SimCard Bt848 TV Tuner\""},
+        StepCase{"TvAudioCannotBeCreated", SIM_ROLE_TVAUDIO, SIM_STEP_CREATE, 0, kPlain,
+                 "create filter \"SimCard Bt848 TV Audio\""},
+        StepCase{"CrossbarCannotBeCreated", SIM_ROLE_CROSSBAR, SIM_STEP_CREATE, 0, kPlain,
+                 "create filter \"SimCard Bt848 Crossbar\""},
+        StepCase{"CaptureCannotBeCreated", SIM_ROLE_CAPTURE, SIM_STEP_CREATE, 0, kPlain,
+                 "create filter \"SimCard Bt848 Video Capture\""},
+        StepCase{"TransformCannotBeCreated", SIM_ROLE_TRANSFORM, SIM_STEP_CREATE, 0, kPlain,
+                 "create filter \"SimCard VBI Transform\""},
+        StepCase{"VbiCannotBeCreated", SIM_ROLE_VBI, SIM_STEP_CREATE, 0, kPlain,
+                 "create filter \"SimCard VBI Decoder\""},
+        StepCase{"RenderCannotBeCreated", SIM_ROLE_RENDER, SIM_STEP_CREATE, 0, kPlain,
+                 "create filter \"SimCard VBI Render\""},
+        StepCase{"NoTunerDevice", SIM_ROLE_TUNER, 0, 0, OmitDevice(SIM_ROLE_TUNER),
+                 "find filter \"SimCard Bt848 TV Tuner\""},
+        StepCase{"NoCaptureDevice", SIM_ROLE_CAPTURE, 0, 0, OmitDevice(SIM_ROLE_CAPTURE),
+                 "find filter \"SimCard Bt848 Video Capture\""},
+        StepCase{"NoRenderDevice", SIM_ROLE_RENDER, 0, 0, OmitDevice(SIM_ROLE_RENDER),
+                 "find filter \"SimCard VBI Render\""},
+        StepCase{"NoTvAudioCategory", SIM_ROLE_TVAUDIO, 0, 0, OmitCategory(SIM_ROLE_TVAUDIO),
+                 "find category \"SimCard TV Audio Devices\""},
+        StepCase{"NoVbiCategory", SIM_ROLE_VBI, 0, 0, OmitCategory(SIM_ROLE_VBI),
+                 "find category \"SimCard VBI Decoder Filters\""},
+        StepCase{"BrokenTunerEntryFirst", SIM_ROLE_TUNER, 0, 0, BrokenAhead(SIM_ROLE_TUNER),
+                 "create filter \"SimCard Bt848 TV Tuner\""},
+        StepCase{"TunerVideoPinMissing", SIM_ROLE_TUNER, 0, 1u << 0, kPlain, "find output pin \"Analog Video\""},
+        StepCase{"TunerAudioPinMissing", SIM_ROLE_TUNER, 0, 1u << 1, kPlain, "find output pin \"Analog Audio\""},
+        StepCase{"TvAudioOutputMissing", SIM_ROLE_TVAUDIO, 0, 1u << 1, kPlain, "find output pin \"TVAudio Out\""},
+        StepCase{"CrossbarAudioInputMissing", SIM_ROLE_CROSSBAR, 0, 1u << 1, kPlain,
+                 "find input pin \"Audio Tuner In\""},
+        StepCase{"CrossbarOutputMissing", SIM_ROLE_CROSSBAR, 0, 1u << 2, kPlain,
+                 "find output pin \"Video Decoder Out\""},
+        StepCase{"CaptureInputMissing", SIM_ROLE_CAPTURE, 0, 1u << 0, kPlain, "find input pin \"Analog Video In\""},
+        StepCase{"TransformOutputMissing", SIM_ROLE_TRANSFORM, 0, 1u << 1, kPlain, "find output pin \"VBI Lines\""},
+        StepCase{"VbiInputMissing", SIM_ROLE_VBI, 0, 1u << 0, kPlain, "find input pin \"VBI Data\""},
+        StepCase{"RenderInputMissing", SIM_ROLE_RENDER, 0, 1u << 0, kPlain, "find input pin \"VBI In\""},
+        StepCase{"TunerRefusesConnections", SIM_ROLE_TUNER, SIM_STEP_CONNECT, 0, kPlain,
+                 "connect output pin \"Analog Video\""},
+        StepCase{"TvAudioRefusesConnections", SIM_ROLE_TVAUDIO, SIM_STEP_CONNECT, 0, kPlain,
+                 "connect output pin \"Analog Audio\""},
+        StepCase{"CaptureRefusesConnections", SIM_ROLE_CAPTURE, SIM_STEP_CONNECT, 0, kPlain,
+                 "connect output pin \"Video Decoder Out\""},
+        StepCase{"TransformRefusesConnections", SIM_ROLE_TRANSFORM, SIM_STEP_CONNECT, 0, kPlain,
+                 "connect output pin \"Capture\""},
+        StepCase{"RenderCannotTakeTheEvent", SIM_ROLE_RENDER, SIM_STEP_SET_NOTIFY, 0, kPlain,
+                 "SetNotifyEvent of \"SimCard VBI Render\""},
+        StepCase{"RenderRefusesConnections", SIM_ROLE_RENDER, SIM_STEP_CONNECT, 0, kPlain,
+                 "connect output pin \"VBI Data\""}),
     [](const ::testing::TestParamInfo<StepCase> &info) { return std::string(info.param.pszName); });
 
 struct DuplicateCase {
@@ -213,7 +266,9 @@ TEST_F(GraphTest, TeardownPassesOverAFilterAlreadyRemoved)
     ASSERT_EQ(graph->RemoveFilter(vbi.Get()), S_OK);
     vbi.Reset();
     graph.Reset();
+    DebugLines debug;
     EXPECT_EQ(VBIDRV_Close(m_hVbi), 0);
+    EXPECT_NE(debug.Find("find in the graph filter \"SimCard VBI Decoder\" failed"), "");
     EXPECT_TRUE(NoFilterAlive());
     const SimCardRecord rec = Record();
     for (int role = 0; role < SIM_ROLE_COUNT; ++role)
@@ -232,4 +287,16 @@ TEST_F(GraphTest, TheLastCloseStopsTheGraphAndReleasesEveryReference)
     for (int role = 0; role < SIM_ROLE_COUNT; ++role)
         EXPECT_EQ(rec.nRefs[role], 0) << "role " << role;
     EXPECT_EQ(rec.nLiveObjects, nBaseObjects);
+    EXPECT_EQ(rec.nStaleEvents, 0) << "the render filter's event stays open until the graph is stopped";
+}
+
+TEST_F(GraphTest, AFailedStateChangeLeavesALineForADebugger)
+{
+    ASSERT_EQ(OpenVbi(), 0);
+    DebugLines debug;
+    ASSERT_EQ(VBIDRV_Resume(m_hVbi), 0);
+    EXPECT_EQ(debug.Lines(), std::vector<std::string>{}) << "nothing while every step succeeds";
+    SimCard_SetFailures(SIM_ROLE_CROSSBAR, SIM_STEP_PAUSE);
+    EXPECT_EQ(VBIDRV_Suspend(m_hVbi), 8);
+    EXPECT_NE(debug.Find("pexdrv: Pause the graph failed, hr 0x8"), "");
 }

@@ -187,6 +187,43 @@ TEST_F(VbiTest, SelectedLinesArriveWithTheBroadcastsBytes)
     EXPECT_EQ(Stats(11).dwReceived, 4u);
 }
 
+TEST_F(VbiTest, ABatchThatCannotBeFetchedIsDeliveredToNoOneAndCountsAsLost)
+{
+    ASSERT_EQ(VBIDRV_SetScanLines(m_h, 0x400), 0);  // line 11
+    m_delivery.bKeep = true;
+    ASSERT_TRUE(Deliver(1, 4));
+    SimCard_SetFailures(SIM_ROLE_RENDER, SIM_STEP_GET_DATA);
+    SimCard_ProduceBatches(1);
+    // Each refused fetch (a wake-up left from the first batch may add one)
+    // shows in the statistics as four fields more, none of them received.
+    VbiDiagRecord line11 = {};
+    LONG nRefused = 0;
+    const DWORD dwStart = GetTickCount();
+    do {
+        nRefused = Record().nFetchesRefused;
+        ASSERT_EQ(VBIDRV_GetDiagInfo(m_h, &line11, sizeof line11), 0);
+    } while ((nRefused == 0 || line11.dwSlots != 4u + 4 * nRefused) && GetTickCount() - dwStart < 5000);
+    ASSERT_GE(nRefused, 1);
+    EXPECT_EQ(line11.dwSlots, 4u + 4 * nRefused);
+    EXPECT_EQ(line11.dwReceived, 4u);
+    EXPECT_EQ(m_delivery.nCalls, 4) << "the first batch was not delivered again";
+
+    // The batch the filter kept arrives once it can be fetched, then the next.
+    SimCard_SetFailures(SIM_ROLE_RENDER, 0);
+    ASSERT_TRUE(Deliver(1, 8));
+    ASSERT_EQ(m_delivery.blocks.size(), 12u);
+    for (DWORD nBatch = 1; nBatch <= 3; ++nBatch) {
+        BYTE batch[simcard::kBatchSize];
+        simcard::MakeBatch(nBatch, 0, batch);
+        const VbiLineBlock &block = m_delivery.blocks[(nBatch - 1) * 4];
+        ASSERT_EQ(block.dwCount, 1u);
+        EXPECT_EQ(memcmp(block.records[0].abData, batch + 32 + 4, 22), 0) << "batch " << nBatch;
+    }
+    ASSERT_EQ(VBIDRV_GetDiagInfo(m_h, &line11, sizeof line11), 0);
+    EXPECT_EQ(line11.dwSlots, 12u + 4 * nRefused);
+    EXPECT_EQ(line11.dwReceived, 12u);
+}
+
 TEST_F(VbiTest, MasksWithBitZeroAreRefusedAndLeaveTheMask)
 {
     ASSERT_EQ(VBIDRV_SetScanLines(m_h, 0x800), 0);

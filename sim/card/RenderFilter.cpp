@@ -20,8 +20,6 @@ CRenderFilter::~CRenderFilter()
     // First leave the list, so that no test call reaches a filter being destroyed.
     RemoveRenderFilter(this);
     StopPacing();
-    if (m_hNotify)
-        CloseHandle(m_hNotify);
     DeleteCriticalSection(&m_csQueue);
 }
 
@@ -56,8 +54,8 @@ void CRenderFilter::QueueBatches(LONG nBatches)
             MakeBatch(m_nNextBatch++, dwFailedLines, m_batches[nSlot]);
             ++m_nQueued;
         }
-        if (nBatches > 0 && m_hNotify)
-            SetEvent(m_hNotify);
+        if (nBatches > 0)
+            Notify();
         LeaveCriticalSection(&m_csQueue);
     }
     StateLock lock;
@@ -74,21 +72,25 @@ STDMETHODIMP CRenderFilter::Flush()
     return S_OK;
 }
 
+void CRenderFilter::Notify()
+{
+    if (m_hNotify && !SetEvent(m_hNotify))
+        CountStaleEvent();
+}
+
 STDMETHODIMP CRenderFilter::SetNotifyEvent(HANDLE hEvent)
 {
-    // A duplicate of our own keeps signalling safe after the caller closes its handle.
-    HANDLE hOwn = nullptr;
-    if (hEvent && !DuplicateHandle(GetCurrentProcess(), hEvent, GetCurrentProcess(), &hOwn, 0,
-                                   FALSE, DUPLICATE_SAME_ACCESS))
-        return HRESULT_FROM_WIN32(GetLastError());
+    {
+        StateLock lock;
+        Record().hNotifyEvent = hEvent;
+        if (Settings().dwFailures[SIM_ROLE_RENDER] & SIM_STEP_SET_NOTIFY)
+            return E_FAIL;
+    }
     EnterCriticalSection(&m_csQueue);
-    HANDLE hOld = m_hNotify;
-    m_hNotify = hOwn;
-    if (m_hNotify && m_nQueued > 0)
-        SetEvent(m_hNotify);
+    m_hNotify = hEvent;
+    if (m_nQueued > 0)
+        Notify();
     LeaveCriticalSection(&m_csQueue);
-    if (hOld)
-        CloseHandle(hOld);
     return S_OK;
 }
 
@@ -111,8 +113,11 @@ STDMETHODIMP CRenderFilter::GetData(BYTE *pbData)
 {
     if (!pbData)
         return E_POINTER;
-    if (Fails(SIM_ROLE_RENDER, SIM_STEP_GET_DATA))
+    if (Fails(SIM_ROLE_RENDER, SIM_STEP_GET_DATA)) {
+        StateLock lock;
+        Record().nFetchesRefused += 1;
         return E_FAIL;
+    }
     bool bFetched = false;
     EnterCriticalSection(&m_csQueue);
     if (m_nQueued > 0) {
@@ -121,8 +126,8 @@ STDMETHODIMP CRenderFilter::GetData(BYTE *pbData)
         --m_nQueued;
         bFetched = true;
         // The event is auto-reset and wakes one fetch: signal again for the next batch.
-        if (m_nQueued > 0 && m_hNotify)
-            SetEvent(m_hNotify);
+        if (m_nQueued > 0)
+            Notify();
     }
     LeaveCriticalSection(&m_csQueue);
     if (!bFetched)
@@ -143,6 +148,13 @@ void CRenderFilter::OnStateChanged(FILTER_STATE state)
         StartPacing();
     else
         StopPacing();
+    // A running filter may signal at any moment up to its stop: the event
+    // must still be open then. Checked here, where a race would hide it.
+    DWORD dwFlags;
+    EnterCriticalSection(&m_csQueue);
+    if (state == State_Stopped && m_hNotify && !GetHandleInformation(m_hNotify, &dwFlags))
+        CountStaleEvent();
+    LeaveCriticalSection(&m_csQueue);
 }
 
 DWORD WINAPI CRenderFilter::PaceThread(LPVOID pParam)

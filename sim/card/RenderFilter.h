@@ -39,13 +39,17 @@ private:
     static DWORD WINAPI PaceThread(LPVOID pParam);
     void StartPacing();
     void StopPacing();
+    // Signals the notify event, counting a closed one. Queue lock held.
+    void Notify();
 
     CRITICAL_SECTION m_csQueue;  // the queue, the event and the batch counter
     std::uint8_t m_batches[kMaxQueued][kBatchSize];
     int m_nHead;
     int m_nQueued;
     std::uint32_t m_nNextBatch;
-    HANDLE m_hNotify;            // our own duplicate of the caller's event
+    // The caller's event as given, as a real filter keeps it: the caller must
+    // keep it open until the filter is stopped or has been given another.
+    HANDLE m_hNotify;
     HANDLE m_hPaceThread;
     HANDLE m_hPaceStop;
 };

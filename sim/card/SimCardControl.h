@@ -35,7 +35,8 @@ enum SimStep {
     SIM_STEP_PUT_INPUT_TYPE = 1u << 9,  // IAMTVTuner::put_InputType
     SIM_STEP_PUT_AUDIO_MODE = 1u << 10, // IAMTVAudio::put_TVAudioMode
     SIM_STEP_GET_AUDIO_MODE = 1u << 11, // IAMTVAudio::get_TVAudioMode
-    SIM_STEP_GET_DATA = 1u << 12        // IVbiDataSource::GetData
+    SIM_STEP_GET_DATA = 1u << 12,       // IVbiDataSource::GetData
+    SIM_STEP_SET_NOTIFY = 1u << 13      // IVbiDataSource::SetNotifyEvent
 };
 
 // Crossbar commands of output pin 1 (negative input numbers).
@@ -94,6 +95,12 @@ struct SimCardRecord {
     LONG nBatchesProduced;
     LONG nBatchesFetched;
     LONG nBatchesDropped;   // produced while the queue was full
+    LONG nFetchesRefused;   // GetData calls failed on request (the batch stays queued)
+    // Times the render filter found the event given to SetNotifyEvent closed:
+    // when it signalled it, or when it was stopped while still holding it
+    // (until then it may signal at any moment).
+    LONG nStaleEvents;
+    HANDLE hNotifyEvent;    // the last event offered to SetNotifyEvent, also when refused
 };
 
 // How SimCard_Register lays out the registration (bits are SIM_ROLE_BIT values).

@@ -27,7 +27,7 @@ CSimFilter::CSimFilter(SimRole role, int nUnit)
     const RoleDesc &desc = Describe(role);
     for (int i = 0; i < desc.nPins; ++i) {
         if (!(dwMissing & (1u << i)))
-            m_pins.push_back(new CSimPin(this, desc.pins[i]));
+            m_pins.push_back(new CSimPin(this, desc.pins[i], i));
     }
 }
 
@@ -146,6 +146,9 @@ STDMETHODIMP CSimFilter::GetState(DWORD, FILTER_STATE *pState)
     if (!pState)
         return E_POINTER;
     *pState = State();
+    // A live source delivers nothing while paused, and says so as real capture filters do.
+    if (m_role == SIM_ROLE_CAPTURE && *pState == State_Paused)
+        return VFW_S_CANT_CUE;
     return S_OK;
 }
 
@@ -191,7 +194,7 @@ STDMETHODIMP CSimFilter::FindPin(LPCWSTR pszId, IPin **ppPin)
     if (!pszId || !ppPin)
         return E_POINTER;
     for (CSimPin *pPin : m_pins) {
-        if (pPin->Name() == pszId) {
+        if (pPin->Id() == pszId) {
             *ppPin = pPin;
             pPin->AddRef();
             return S_OK;

@@ -11,8 +11,9 @@
 
 namespace simcard {
 
-CSimPin::CSimPin(CSimFilter *pFilter, const PinDesc &desc)
-    : m_pFilter(pFilter), m_desc(desc), m_strName(desc.pszName), m_pPeer(nullptr), m_mt{}
+CSimPin::CSimPin(CSimFilter *pFilter, const PinDesc &desc, int nId)
+    : m_pFilter(pFilter), m_desc(desc), m_strName(desc.pszName), m_strId(std::to_wstring(nId)), m_pPeer(nullptr),
+      m_mt{}
 {
 }
 
@@ -195,11 +196,11 @@ STDMETHODIMP CSimPin::QueryId(LPWSTR *ppszId)
 {
     if (!ppszId)
         return E_POINTER;
-    size_t cb = (m_strName.size() + 1) * sizeof(WCHAR);
+    size_t cb = (m_strId.size() + 1) * sizeof(WCHAR);
     *ppszId = static_cast<LPWSTR>(CoTaskMemAlloc(cb));
     if (!*ppszId)
         return E_OUTOFMEMORY;
-    CopyMemory(*ppszId, m_strName.c_str(), cb);
+    CopyMemory(*ppszId, m_strId.c_str(), cb);
     return S_OK;
 }
 

@@ -15,7 +15,8 @@ class CSimFilter;
 
 class CSimPin final : public IPin, public IKsPropertySet {
 public:
-    CSimPin(CSimFilter *pFilter, const PinDesc &desc);
+    // nId: the pin's number in its filter's description.
+    CSimPin(CSimFilter *pFilter, const PinDesc &desc, int nId);
     ~CSimPin();
 
     // IUnknown
@@ -47,6 +48,9 @@ public:
     STDMETHODIMP QuerySupported(REFGUID guidPropSet, DWORD dwPropID, DWORD *pTypeSupport) override;
 
     const std::wstring &Name() const { return m_strName; }
+    // Identifiers are numbers, as kernel-streaming filters give them: unique
+    // within the filter, where names may repeat (transform and VBI filters).
+    const std::wstring &Id() const { return m_strId; }
     PIN_DIRECTION Direction() const { return m_desc.dir; }
     // The one media type this pin offers (output) or accepts (input).
     void GetMediaType(AM_MEDIA_TYPE *pmt) const;
@@ -58,6 +62,7 @@ private:
     CSimFilter *m_pFilter;   // owner; pins live and die with it
     const PinDesc &m_desc;
     const std::wstring m_strName;
+    const std::wstring m_strId;
     IPin *m_pPeer;           // AddRef'd while connected
     AM_MEDIA_TYPE m_mt;      // the connection's type (no format block)
 };

@@ -16,6 +16,7 @@ SimCardRecord g_record;
 Config g_config;
 LONG g_cLiveObjects = 0;
 LONG g_cServerLocks = 0;
+LONG g_cStaleEvents = 0;
 std::vector<CRenderFilter *> *g_pRenderFilters = nullptr;
 
 void ClearRecordAndConfig()
@@ -84,6 +85,11 @@ LONG LiveObjects()
     return InterlockedCompareExchange(&g_cLiveObjects, 0, 0);
 }
 
+void CountStaleEvent()
+{
+    InterlockedIncrement(&g_cStaleEvents);
+}
+
 void LockServer(bool bLock)
 {
     if (bLock)
@@ -138,6 +144,7 @@ void SimCard_Reset(void)
 {
     StateLock lock;
     ClearRecordAndConfig();
+    InterlockedExchange(&g_cStaleEvents, 0);
 }
 
 void SimCard_GetRecord(SimCardRecord *pRecord)
@@ -148,6 +155,7 @@ void SimCard_GetRecord(SimCardRecord *pRecord)
     *pRecord = g_record;
     pRecord->nLiveObjects = LiveObjects();
     pRecord->nServerLocks = ServerLocks();
+    pRecord->nStaleEvents = InterlockedCompareExchange(&g_cStaleEvents, 0, 0);
 }
 
 void SimCard_SetFailures(SimRole role, DWORD dwSteps)

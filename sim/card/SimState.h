@@ -37,6 +37,7 @@ bool LacksInterface(SimRole role);
 void ObjectCreated();
 void ObjectDestroyed();
 LONG LiveObjects();
+void CountStaleEvent();
 void LockServer(bool bLock);
 LONG ServerLocks();
 

@@ -156,6 +156,19 @@ Ref<IPin> FindPin(IBaseFilter *pFilter, const std::wstring &strName, PIN_DIRECTI
     return found;
 }
 
+HRESULT PinCategory(IPin *pPin, GUID *pCategory, DWORD *pcbReturned)
+{
+    Ref<IKsPropertySet> props;
+    HRESULT hr = pPin->QueryInterface(IID_IKsPropertySet, props.OutVoid());
+    if (FAILED(hr))
+        return hr;
+    DWORD cbReturned = 0;
+    hr = props->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, pCategory, sizeof(GUID), &cbReturned);
+    if (pcbReturned)
+        *pcbReturned = cbReturned;
+    return hr;
+}
+
 void CardTest::SetUp()
 {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));

@@ -36,6 +36,8 @@ int CountEntries(REFCLSID category, const std::wstring &strName);
 Ref<IBaseFilter> BindIniFilter(const char *pszCatKey, const char *pszFilKey);
 
 Ref<IPin> FindPin(IBaseFilter *pFilter, const std::wstring &strName, PIN_DIRECTION dir);
+// The pin category a pin reports through IKsPropertySet (E_NOINTERFACE without it).
+HRESULT PinCategory(IPin *pPin, GUID *pCategory, DWORD *pcbReturned = nullptr);
 std::wstring PinName(IPin *pPin);
 
 // One connection of the chain: output pin of the first filter to input pin of the second (INI keys).

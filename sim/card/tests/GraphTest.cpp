@@ -127,18 +127,14 @@ TEST_F(GraphTest, APinOffersTheOneTypeItConnectsWith)
     EXPECT_EQ(out->QueryAccept(apTypes[0]), S_OK);
     CoTaskMemFree(apTypes[0]);
     // The capture pin category, as capture filters report it.
-    Ref<IKsPropertySet> props;
-    ASSERT_EQ(out->QueryInterface(IID_IKsPropertySet, props.OutVoid()), S_OK);
     GUID category = GUID_NULL;
     DWORD cbReturned = 0;
-    ASSERT_EQ(props->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, nullptr, 0, &category, sizeof category,
-                         &cbReturned),
-              S_OK);
+    ASSERT_EQ(PinCategory(out.Get(), &category, &cbReturned), S_OK);
     EXPECT_TRUE(IsEqualGUID(category, PIN_CATEGORY_CAPTURE));
     EXPECT_EQ(cbReturned, sizeof(GUID));
     // Other pins have no pin category.
     Ref<IPin> in = FindPin(capture.Get(), IniName("CapturePin0"), PINDIR_INPUT);
-    EXPECT_EQ(in->QueryInterface(IID_IKsPropertySet, props.OutVoid()), E_NOINTERFACE);
+    EXPECT_EQ(PinCategory(in.Get(), &category), E_NOINTERFACE);
 }
 
 TEST_F(GraphTest, TransformAndVbiPinsShareANameAndDifferInDirection)

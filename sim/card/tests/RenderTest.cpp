@@ -36,7 +36,13 @@ struct RenderFixture {
         if (source)
             source->SetNotifyEvent(hEvent);
     }
-    ~RenderFixture() { CloseHandle(hEvent); }
+    // The filter may signal its event until it lets go of it.
+    ~RenderFixture()
+    {
+        if (source)
+            source->SetNotifyEvent(nullptr);
+        CloseHandle(hEvent);
+    }
 };
 
 } // namespace
@@ -124,19 +130,43 @@ TEST_F(RenderTest, AFailingGetDataCopiesNothing)
     EXPECT_EQ(cb, kBatch);  // still waiting
 }
 
-TEST_F(RenderTest, SignallingSurvivesTheCallerClosingItsEvent)
+TEST_F(RenderTest, AnEventClosedWhileTheFilterHoldsItIsCounted)
 {
     RenderFixture r;
     ASSERT_TRUE(r.source);
     HANDLE hOther = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     ASSERT_EQ(r.source->SetNotifyEvent(hOther), S_OK);
     CloseHandle(hOther);
+    EXPECT_EQ(GetRecord().nStaleEvents, 0);
+    // Signalled after its close, as a real filter would do it.
     EXPECT_EQ(SimCard_ProduceBatches(1), 1);
+    EXPECT_EQ(GetRecord().nStaleEvents, 1);
+    // Stopped while still holding it: counted although nothing was signalled.
+    EXPECT_EQ(r.filter->Stop(), S_OK);
+    EXPECT_EQ(GetRecord().nStaleEvents, 2);
     DWORD cb = 0;
     r.source->GetDataSize(&cb);
     EXPECT_EQ(cb, kBatch);
     // The earlier event was let go.
     EXPECT_EQ(WaitForSingleObject(r.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // An event taken back before its close is never counted.
+    ASSERT_EQ(r.source->SetNotifyEvent(nullptr), S_OK);
+    EXPECT_EQ(r.filter->Stop(), S_OK);
+    EXPECT_EQ(SimCard_ProduceBatches(1), 1);
+    EXPECT_EQ(GetRecord().nStaleEvents, 2);
+}
+
+TEST_F(RenderTest, AFailingSetNotifyEventKeepsTheEventItHad)
+{
+    RenderFixture r;
+    ASSERT_TRUE(r.source);
+    HANDLE hOther = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    SimCard_SetFailures(SIM_ROLE_RENDER, SIM_STEP_SET_NOTIFY);
+    EXPECT_EQ(r.source->SetNotifyEvent(hOther), E_FAIL);
+    SimCard_ProduceBatches(1);
+    EXPECT_EQ(WaitForSingleObject(r.hEvent, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(hOther, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    CloseHandle(hOther);
 }
 
 TEST_F(RenderTest, AFullQueueDropsItsOldestBatch)
