@@ -139,7 +139,9 @@ TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndLeavesNothingBehind)
     for (int role = 0; role < SIM_ROLE_COUNT; ++role)
         EXPECT_EQ(rec.nRefs[role], 0) << "role " << role;
     EXPECT_EQ(rec.nLiveObjects, nBaseObjects);
-    EXPECT_EQ(ThreadCount(), nBaseThreads);
+    // The platform's own idle threads may end meanwhile; a worker left behind
+    // would push the count above the base.
+    EXPECT_LE(ThreadCount(), nBaseThreads);
 
     // A second attempt starts from nothing and, with the fault gone, builds.
     SimCard_SetFailures(c.role, 0);
