@@ -7,6 +7,11 @@
 
 namespace {
 
+LRESULT CALLBACK RefuseWindows(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    return nCode == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
 class ResidentModeTest : public DriverSettingsTest {
 protected:
     void SetUp() override
@@ -32,11 +37,7 @@ protected:
             threadId.set_value(GetCurrentThreadId());
             HHOOK hHook = nullptr;
             if (bRefuseWindow)
-                hHook = SetWindowsHookExA(
-                    WH_CBT, [](int nCode, WPARAM wParam, LPARAM lParam) -> LRESULT {
-                        return nCode == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, nCode, wParam, lParam);
-                    },
-                    nullptr, GetCurrentThreadId());
+                hHook = SetWindowsHookExA(WH_CBT, RefuseWindows, nullptr, GetCurrentThreadId());
             const int nExit = RunResidentMode(GetModuleHandleA(nullptr));
             if (hHook != nullptr)
                 UnhookWindowsHookEx(hHook);
