@@ -3,6 +3,7 @@
 # under the sanitizers, the Windows tests of the 64-bit build under 64-bit
 # Wine and of the 32-bit build under 32-bit Wine (emulated where the machine
 # cannot run 32-bit code), and the checks on the shipped files in dist/.
+# Arguments: the suites to run (host, win64, win32), all by default.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh || exit 1
@@ -10,11 +11,13 @@ bash tools/build.sh || exit 1
 . tools/test-arch.sh
 
 failed=0
-suites=(host win64 win32)
+suites=("$@"); [ $# -gt 0 ] || suites=(host win64 win32)
 rm -f build/dist-check.log build/tests-*.xml
 # suite NAME TREE TITLE [RUNNER...]: runs the tests of one tree, results in build/tests-NAME.xml.
 suite() {
-  local name="$1" dir="$2"; echo "== $3"; shift 3
+  local name="$1" dir="$2" title="$3"; shift 3
+  [[ " ${suites[*]} " == *" $name "* ]] || return 0
+  echo "== $title"
   "$@" ctest --test-dir "$dir" --no-tests=error --output-on-failure \
     --output-junit "$PWD/build/tests-$name.xml" || failed=1
 }
