@@ -13,18 +13,26 @@ bash tools/build.sh || exit 1
 failed=0
 suites=("$@"); [ $# -gt 0 ] || suites=(host win64 win32)
 rm -f build/dist-check.log build/tests-*.xml
-# suite NAME TREE TITLE [RUNNER...]: runs the tests of one tree, results in build/tests-NAME.xml.
+# suite NAME TREE TITLE [CTEST]: runs the tests of one tree, results in build/tests-NAME.xml.
 suite() {
-  local name="$1" dir="$2" title="$3"; shift 3
+  local name="$1" dir="$2" title="$3" ctest="${4:-ctest}"
   [[ " ${suites[*]} " == *" $name "* ]] || return 0
   echo "== $title"
-  "$@" ctest --test-dir "$dir" --no-tests=error --output-on-failure \
+  "$ctest" --test-dir "$dir" --no-tests=error --output-on-failure \
     --output-junit "$PWD/build/tests-$name.xml" || failed=1
+}
+# The 32-bit suite, emulated where this machine cannot run 32-bit code; the
+# stress tests (label stress) would take many minutes there and run natively
+# and in the 64-bit suite.
+win32_ctest() {
+  if [ $I386_NATIVE = 1 ]; then ctest "$@"; return; fi
+  echo "not run under emulation: $(ctest --test-dir build/win32-tests -N -L stress | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')"
+  i686_run ctest -LE stress "$@"
 }
 suite host build/host "host tests (AddressSanitizer, UndefinedBehaviorSanitizer, fuzzers)"
 suite win64 build/win64 "Windows tests, 64-bit build under 64-bit Wine"
 emulated=""; [ $I386_NATIVE = 1 ] || emulated=", emulated by qemu-i386"
-suite win32 build/win32-tests "Windows tests, 32-bit build under 32-bit Wine$emulated" i686_run
+suite win32 build/win32-tests "Windows tests, 32-bit build under 32-bit Wine$emulated" win32_ctest
 echo "== shipped files"
 bash tools/check-dist.sh >build/dist-check.log 2>&1 || failed=1
 cat build/dist-check.log

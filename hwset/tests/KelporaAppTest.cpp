@@ -28,7 +28,8 @@ protected:
 
     // Runs the resident mode on a thread of its own, with the window creation
     // refused there when bRefuseWindow; the exit code, or -1 when it still
-    // runs after five seconds (then it is stopped).
+    // runs after 30 seconds (then it is stopped; generous for the 32-bit
+    // build under emulation, where the first window loads the user driver).
     static int RunResident(bool bRefuseWindow)
     {
         DWORD dwThread = 0;
@@ -44,7 +45,7 @@ protected:
             return nExit;
         });
         dwThread = threadId.get_future().get();
-        if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        if (result.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
             return result.get();
         PostThreadMessageA(dwThread, WM_QUIT, 0, 0);
         result.wait();
