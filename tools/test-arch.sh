@@ -19,13 +19,14 @@ export WINE_TEST_ARCH=$TEST_ARCH
 test_build_dir() { if [ "$TEST_ARCH" = i686 ]; then echo build/win32-tests; else echo build/win64; fi; }
 
 # i686_run COMMAND...: runs COMMAND where 32-bit programs start, natively or
-# in the namespace with the emulator. The handler's magic and mask are the
-# i386 ELF header's; F opens the emulator now, outside later mounts.
+# in the namespace with the emulator, then with QUORLIN_EMULATED=1 for a test
+# that needs a program start within a fixed period. The handler's magic and
+# mask are the i386 ELF header's; F opens the emulator now, before the mount.
 i686_run() {
   if [ $I386_NATIVE = 1 ]; then "$@"; return; fi
   local handler=':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   handler+=':\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:F'
-  unshare --user --map-root-user --mount bash -c '
+  QUORLIN_EMULATED=1 unshare --user --map-root-user --mount bash -c '
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
       printf "$0" >/proc/sys/fs/binfmt_misc/register && exec "$@"' "$handler" "$@"
 }

@@ -523,6 +523,10 @@ TEST_F(Launcher, WindowThatComesLateEndsTheWatchAtOnce)
 
 TEST_F(Launcher, TwoWindowsOneTopmostUntilBothCloseThenItStartsAgain)
 {
+    // The watch ends when the program has no window at its first look, 700 ms
+    // after the start; an emulated 32-bit program takes longer to open one.
+    if (GetEnvironmentVariableA("QUORLIN_EMULATED", nullptr, 0) != 0)
+        GTEST_SKIP() << "the stand-in cannot open its windows within the watch period under emulation";
     WriteFile(m_strDir + "ZEBOVC.INI", "[ZEBOVC]\r\nWindows=2\r\n");
     std::unique_ptr<ChildProcess> process;
     HWND hDlg = Start(process);
