@@ -50,12 +50,13 @@ protected:
         return file;
     }
 
-    // Starts the program and waits for its dialog.
+    // Starts the program and waits for its dialog: at most 30 s, generous for
+    // the first start of the 32-bit build under emulation.
     HWND Start(std::unique_ptr<ChildProcess> &process)
     {
         process = std::make_unique<ChildProcess>(std::string(kFolder) + "\\MAPTUNE.exe");
         EXPECT_TRUE(process->Started()) << "error " << process->StartError();
-        HWND hDlg = WaitForTopLevelWindow(process->Id(), "#32770", Caption().c_str(), 10000);
+        HWND hDlg = WaitForTopLevelWindow(process->Id(), "#32770", Caption().c_str(), 30000);
         // The dialog exists before its initialisation; it shows when that is done.
         const DWORD dwStart = GetTickCount();
         while (hDlg && !IsWindowVisible(hDlg) && GetTickCount() - dwStart < 10000)
