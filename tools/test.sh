@@ -26,7 +26,7 @@ suite() {
 # and in the 64-bit suite.
 win32_ctest() {
   if [ $I386_NATIVE = 1 ]; then ctest "$@"; return; fi
-  echo "not run under emulation: $(ctest --test-dir build/win32-tests -N -L stress | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')"
+  echo "not run under emulation: $(ctest --test-dir build/win32-tests -N -L stress | sed -n 's/^ *Test *#[0-9]*: //p' | grep -v '^wine\.' | tr '\n' ' ')"
   i686_run ctest -LE stress "$@"
 }
 suite host build/host "host tests (AddressSanitizer, UndefinedBehaviorSanitizer, fuzzers)"
