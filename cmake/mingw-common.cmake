@@ -1,7 +1,8 @@
-# Shared by both mingw-w64 toolchain files: the posix thread model (std::mutex
-# for GoogleTest), and the C and C++ runtimes linked in statically.
-set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
+# Shared by the mingw-w64 toolchain files: the thread model MINGW_THREADS
+# (posix for the tests: GoogleTest needs std::mutex), and the C and C++
+# runtimes linked in statically.
+set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-${MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-${MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

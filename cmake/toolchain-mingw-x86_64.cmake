@@ -1,6 +1,7 @@
-# 64-bit Windows build of the same sources, for machines that cannot execute
-# 32-bit code (Wine then runs the tests as 64-bit programs).
+# 64-bit Windows build of the same sources, for the tests that run natively
+# under 64-bit Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(MINGW_TRIPLE x86_64-w64-mingw32)
+set(MINGW_THREADS posix)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

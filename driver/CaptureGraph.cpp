@@ -4,6 +4,7 @@
 #include "Driver.h"
 
 #include <control.h>
+#include <cwchar>
 #include <uuids.h>
 #include <vfwmsgs.h>
 
@@ -30,6 +31,14 @@ HRESULT Checked(HRESULT hr, const char *pszStep, const wchar_t *pszName = nullpt
     return hr;
 }
 
+// Wide texts go through the C runtime: Windows 98 has lstrcpynW and lstrcmpW
+// only as stubs that fail. Copies at most cchText - 1 characters and the end.
+void CopyText(wchar_t *pszText, const wchar_t *pszFrom, int cchText)
+{
+    wcsncpy(pszText, pszFrom, cchText - 1);
+    pszText[cchText - 1] = L'\0';
+}
+
 // Friendly name (or another text) of a device entry; empty when unreadable.
 bool ReadBagText(IMoniker *pMoniker, const wchar_t *pszName, wchar_t *pszText, int cchText)
 {
@@ -41,7 +50,7 @@ bool ReadBagText(IMoniker *pMoniker, const wchar_t *pszName, wchar_t *pszText, i
     var.vt = VT_BSTR;
     bool bOk = false;
     if (SUCCEEDED(bag->Read(pszName, &var, nullptr)) && var.vt == VT_BSTR && var.bstrVal) {
-        lstrcpynW(pszText, var.bstrVal, cchText);
+        CopyText(pszText, var.bstrVal, cchText);
         bOk = true;
     }
     VariantClear(&var);
@@ -51,7 +60,7 @@ bool ReadBagText(IMoniker *pMoniker, const wchar_t *pszName, wchar_t *pszText, i
 bool NameIs(IMoniker *pMoniker, const wchar_t *pszWanted)
 {
     wchar_t szName[kNameLength];
-    return ReadBagText(pMoniker, L"FriendlyName", szName, kNameLength) && lstrcmpW(szName, pszWanted) == 0;
+    return ReadBagText(pMoniker, L"FriendlyName", szName, kNameLength) && wcscmp(szName, pszWanted) == 0;
 }
 
 bool EnumerateCategory(REFCLSID category, ComRef<IEnumMoniker> &monikers)
@@ -112,7 +121,7 @@ bool PinName(IPin *pPin, wchar_t (&szName)[MAX_PIN_NAME])
         return false;
     if (info.pFilter)
         info.pFilter->Release();
-    lstrcpynW(szName, info.achName, MAX_PIN_NAME);
+    CopyText(szName, info.achName, MAX_PIN_NAME);
     return true;
 }
 
@@ -126,7 +135,7 @@ bool FindPin(IBaseFilter *pFilter, const wchar_t *pszName, PIN_DIRECTION dir, Co
         PIN_DIRECTION pinDir;
         wchar_t szName[MAX_PIN_NAME];
         if (SUCCEEDED(pin->QueryDirection(&pinDir)) && pinDir == dir && PinName(pin.Get(), szName) &&
-            lstrcmpW(szName, pszName) == 0) {
+            wcscmp(szName, pszName) == 0) {
             *found.Out() = pin.Detach();
             return true;
         }

@@ -69,9 +69,13 @@ bool StartWorker(CaptureContext *p)
     p->hWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (!p->hWake)
         return false;
+    // A load of the library's own file takes the worker's reference; every
+    // Windows version has it (GetModuleHandleEx came with XP).
     HMODULE &hSelf = p->hWorkerModule;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&WorkerMain),
-                            &hSelf)) {
+    char szSelf[MAX_PATH];
+    const DWORD cchSelf = GetModuleFileNameA(g_lib.hModule, szSelf, MAX_PATH);
+    hSelf = cchSelf && cchSelf < MAX_PATH ? LoadLibraryA(szSelf) : nullptr;
+    if (!hSelf) {
         CloseHandle(p->hWake);
         p->hWake = nullptr;
         return false;

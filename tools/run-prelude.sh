@@ -18,7 +18,6 @@ fi
 . tools/test-arch.sh
 . tools/wine-env.sh
 bin="$PWD/$(test_build_dir)/bin"
-[ "$TEST_ARCH" = i686 ] && bin="$PWD/build/win32/bin"
 [ "$TEST_ARCH" = x86_64 ] && echo "This machine cannot run 32-bit code: running the 64-bit build of the same sources."
 mkdir -p out
 wine_prefix_ensure "$PWD/build/demo-prefix" x11

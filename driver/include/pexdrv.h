@@ -75,11 +75,13 @@ typedef struct VbiCaps {
 
 /* The records hold no pointers: the same sizes in 32-bit and 64-bit builds. */
 #ifdef __cplusplus
+static_assert(sizeof(TunerCaps) == 584, "TunerCaps");
 static_assert(sizeof(VbiLineBlock) == 484, "VbiLineBlock");
 static_assert(sizeof(VbiLineRecord) == 40, "VbiLineRecord");
 static_assert(sizeof(VbiDiagRecord) == 16, "VbiDiagRecord");
 static_assert(sizeof(VbiCaps) == 452, "VbiCaps");
 #else
+_Static_assert(sizeof(TunerCaps) == 584, "TunerCaps");
 _Static_assert(sizeof(VbiLineBlock) == 484, "VbiLineBlock");
 _Static_assert(sizeof(VbiLineRecord) == 40, "VbiLineRecord");
 _Static_assert(sizeof(VbiDiagRecord) == 16, "VbiDiagRecord");

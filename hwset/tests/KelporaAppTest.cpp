@@ -8,6 +8,11 @@
 
 namespace {
 
+LRESULT CALLBACK RefuseWindows(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    return nCode == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
 class ResidentModeTest : public DriverSettingsTest {
 protected:
     void SetUp() override
@@ -24,7 +29,8 @@ protected:
 
     // Runs the resident mode on a thread of its own, with the window creation
     // refused there when bRefuseWindow; the exit code, or -1 when it still
-    // runs after five seconds (then it is stopped).
+    // runs after 30 seconds (then it is stopped; generous for the 32-bit
+    // build under emulation, where the first window loads the user driver).
     static int RunResident(bool bRefuseWindow)
     {
         DWORD dwThread = 0;
@@ -33,18 +39,14 @@ protected:
             threadId.set_value(GetCurrentThreadId());
             HHOOK hHook = nullptr;
             if (bRefuseWindow)
-                hHook = SetWindowsHookExA(
-                    WH_CBT, [](int nCode, WPARAM wParam, LPARAM lParam) -> LRESULT {
-                        return nCode == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, nCode, wParam, lParam);
-                    },
-                    nullptr, GetCurrentThreadId());
+                hHook = SetWindowsHookExA(WH_CBT, RefuseWindows, nullptr, GetCurrentThreadId());
             const int nExit = RunResidentMode(GetModuleHandleA(nullptr));
             if (hHook != nullptr)
                 UnhookWindowsHookEx(hHook);
             return nExit;
         });
         dwThread = threadId.get_future().get();
-        if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        if (result.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
             return result.get();
         PostThreadMessageA(dwThread, WM_QUIT, 0, 0);
         result.wait();

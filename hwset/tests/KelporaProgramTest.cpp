@@ -9,6 +9,10 @@ using namespace testsupport;
 
 namespace {
 
+// How long a run may take to end: a guard against a hang, generous for the
+// 32-bit build under emulation, where the first start on plain Wine loads the
+// sound drivers.
+const DWORD kEndMs = 30000;
 const std::string kPciDevice = "Enum\\PCI\\VEN_10DE&DEV_0020&SUBSYS_0&REV_04\\0000";
 const std::string kBt848 = "System\\CurrentControlSet\\Services\\Class\\MEDIA\\0000";
 
@@ -61,7 +65,7 @@ protected:
     static void Close(ChildProcess &process, HWND hWnd)
     {
         PostMessageA(hWnd, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(process.Wait(10000));
+        ASSERT_TRUE(process.Wait(kEndMs));
         EXPECT_EQ(process.ExitCode(), 0u);
     }
 };
@@ -74,7 +78,7 @@ TEST_F(KelporaProgramTest, OneShotOnPlainWineRecordsNoMixerAndTheAdapters)
         SetUp();
         ChildProcess kelpora("kelpora.exe", pszArgs);
         ASSERT_TRUE(kelpora.Started());
-        ASSERT_TRUE(kelpora.Wait(10000));
+        ASSERT_TRUE(kelpora.Wait(kEndMs));
         EXPECT_EQ(kelpora.ExitCode(), 0u);
         EXPECT_EQ(Dword("MixSet"), 0u);
         EXPECT_EQ(Dword("MixSetError"), 101u);
@@ -149,15 +153,15 @@ TEST_F(KelporaProgramTest, ANewInstanceClosesTheRunningOne)
     ASSERT_NE(hFirst, nullptr);
 
     ChildProcess second("kelpora.exe");
-    ASSERT_TRUE(first.Wait(10000)) << "the older instance ends";
+    ASSERT_TRUE(first.Wait(kEndMs)) << "the older instance ends";
     EXPECT_EQ(first.ExitCode(), 0u);
     HWND hSecond = ResidentWindow(second);
     ASSERT_NE(hSecond, nullptr);
 
     // A one-shot run closes the resident instance too, then ends by itself.
     ChildProcess oneShot("kelpora.exe", "/s");
-    ASSERT_TRUE(second.Wait(10000));
-    ASSERT_TRUE(oneShot.Wait(10000));
+    ASSERT_TRUE(second.Wait(kEndMs));
+    ASSERT_TRUE(oneShot.Wait(kEndMs));
     EXPECT_EQ(oneShot.ExitCode(), 0u);
     EXPECT_EQ(FindTopLevelWindow(0, "Kelpora", "Kelpora"), nullptr);
 }
@@ -203,7 +207,7 @@ protected:
         SetEnvironmentVariableA("QUORLIN_MIXER_TOPOLOGY", pszTopology);
         ChildProcess kelpora("simmixer\\kelpora.exe", "/s");
         EXPECT_TRUE(kelpora.Started());
-        EXPECT_TRUE(kelpora.Wait(10000));
+        EXPECT_TRUE(kelpora.Wait(kEndMs));
         EXPECT_EQ(kelpora.ExitCode(), 0u);
         return IniText();
     }
