@@ -8,17 +8,19 @@
 #include <windows.h>
 
 #include <psapi.h>
-#include <tlhelp32.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Driver.h"
+#include "ProcessCounts.h"
 #include "SimCardControl.h"
 #include "Topologies.h"
 
@@ -76,33 +78,44 @@ void Check(const char *pszCall, LONG lCode)
         printf("%s returned %ld\n", pszCall, static_cast<long>(lCode));
 }
 
-DWORD ThreadCount()
+// Open handles by object type, to name what a growing handle count holds.
+std::map<std::string, int> HandleTypes()
 {
-    DWORD n = 0;
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL b = Thread32First(hSnap, &entry); b; b = Thread32Next(hSnap, &entry))
-        n += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(hSnap);
-    return n;
+    std::map<std::string, int> types;
+    for (ULONG_PTR h = 4; h < 0x10000; h += 4) {
+        DWORD dwFlags;
+        if (!GetHandleInformation(reinterpret_cast<HANDLE>(h), &dwFlags))
+            continue;
+        union {
+            PUBLIC_OBJECT_TYPE_INFORMATION info;
+            BYTE ab[1024];
+        } u;
+        std::string strType = "?";
+        if (NT_SUCCESS(NtQueryObject(reinterpret_cast<HANDLE>(h), ObjectTypeInformation, &u, sizeof u, nullptr))) {
+            char sz[128] = {};
+            WideCharToMultiByte(CP_ACP, 0, u.info.TypeName.Buffer, u.info.TypeName.Length / 2, sz, sizeof sz - 1,
+                                nullptr, nullptr);
+            strType = sz;
+        }
+        ++types[strType];
+    }
+    return types;
 }
 
 void Report(const char *pszWhen, double dMinutes)
 {
-    PROCESS_MEMORY_COUNTERS_EX mem = {};
+    PROCESS_MEMORY_COUNTERS mem = {};
     mem.cb = sizeof mem;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&mem), sizeof mem);
-    DWORD dwHandles = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &dwHandles);
+    GetProcessMemoryInfo(GetCurrentProcess(), &mem, sizeof mem);
     SimCardRecord rec;
     SimCard_GetRecord(&rec);
     const LONGLONG worst = g_worstTicks.exchange(0);
     printf("%-6s %6.1f min  private %7lu KB  working set %7lu KB  handles %4lu  threads %3lu  COM objects %3ld"
            "  fields %8ld  batches %7ld/%7ld  cycles %7ld  failures %ld  worst latency %6.1f ms\n",
-           pszWhen, dMinutes, static_cast<unsigned long>(mem.PrivateUsage / 1024),
-           static_cast<unsigned long>(mem.WorkingSetSize / 1024), static_cast<unsigned long>(dwHandles),
-           static_cast<unsigned long>(ThreadCount()), static_cast<long>(rec.nLiveObjects),
+           pszWhen, dMinutes, static_cast<unsigned long>(testsupport::PrivateBytes() / 1024),
+           static_cast<unsigned long>(mem.WorkingSetSize / 1024),
+           static_cast<unsigned long>(testsupport::HandleCount()),
+           static_cast<unsigned long>(testsupport::ThreadCount()), static_cast<long>(rec.nLiveObjects),
            static_cast<long>(g_nFields), static_cast<long>(rec.nBatchesFetched),
            static_cast<long>(rec.nBatchesProduced), static_cast<long>(g_nCycles),
            static_cast<long>(g_nFailures), Ms(worst));
@@ -253,6 +266,7 @@ int main(int argc, char **argv)
     printf("soak: %.1f minutes, a batch every %.1f ms, reports every %.1f minutes\n", dMinutes,
            kBatchSeconds * 1000, dReportMinutes);
     Report("start", 0);
+    const std::map<std::string, int> startTypes = HandleTypes();
 
     const LONGLONG start = Now();
     std::vector<std::thread> threads;
@@ -278,6 +292,15 @@ int main(int argc, char **argv)
     Sleep(500);
     Report("end", Ms(Now() - start) / 60000.0);
     printf("worst signal to last-field callback over the run: %.1f ms\n", Ms(g_worstEverTicks));
+    std::map<std::string, int> endTypes = HandleTypes();
+    for (const auto &type : startTypes)
+        endTypes.emplace(type.first, 0);
+    for (const auto &type : endTypes) {
+        const auto it = startTypes.find(type.first);
+        const int nStart = it != startTypes.end() ? it->second : 0;
+        if (type.second != nStart)
+            printf("handles of type %s: %d at the start, %d at the end\n", type.first.c_str(), nStart, type.second);
+    }
 
     pexdrv::Detach(false);
     SimCard_Unregister();

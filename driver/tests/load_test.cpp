@@ -3,13 +3,15 @@
 // record, and nothing left behind after a thousand cycles.
 #include "DriverFixture.h"
 
-#include <tlhelp32.h>
+#include "ProcessCounts.h"
 
 #include <algorithm>
 #include <thread>
 
 using namespace drivertest;
 using pexdrv::g_lib;
+using testsupport::HandleCount;
+using testsupport::ThreadCount;
 
 namespace {
 
@@ -18,25 +20,6 @@ std::atomic<LONG> g_nFields;
 void WINAPI CountingCallback(PEXDRV_HANDLE, DWORD, VbiLineBlock *)
 {
     ++g_nFields;
-}
-
-DWORD ThreadCount()
-{
-    DWORD n = 0;
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL b = Thread32First(hSnap, &entry); b; b = Thread32Next(hSnap, &entry))
-        n += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(hSnap);
-    return n;
-}
-
-DWORD HandleCount()
-{
-    DWORD n = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &n);
-    return n;
 }
 
 // COM for a thread of the test.
