@@ -3,7 +3,7 @@
 // open and close both interfaces. Prints the process's private bytes, working
 // set, handles, threads and the card's live COM objects at the start, at each
 // report and at the end, and the worst time from a batch's signal to its last
-// field's callback. The figures should stay flat; the program asserts nothing.
+// field's callback, with the number of batches later than 100 ms. The figures should stay flat; the program asserts nothing.
 //   pexdrv_soak [minutes, default 30] [minutes between reports, default 5]
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -32,8 +33,11 @@ const double kBatchSeconds = 4 / 59.94;
 
 LARGE_INTEGER g_freq;
 std::atomic<LONGLONG> g_signalTicks{0};   // when the last batch was queued
+std::atomic<LONGLONG> g_reportEnd{0};     // batches signalled before it wait for the report's heap walk
 std::atomic<LONGLONG> g_worstTicks{0};    // since the last report
 std::atomic<LONGLONG> g_worstEverTicks{0};
+std::atomic<LONG> g_nLate{0};           // batches over kLateMs
+const double kLateMs = 100;
 std::atomic<LONG> g_nFields{0};
 std::atomic<LONG> g_nFailures{0};
 std::atomic<LONG> g_nCycles{0};
@@ -65,9 +69,11 @@ void WINAPI Callback(PEXDRV_HANDLE, DWORD, VbiLineBlock *pBlock)
     if (pBlock->dwCount == 0 || (pBlock->records[0].wHeader >> 8) != 3)
         return;
     const LONGLONG signal = g_signalTicks;
-    if (signal == 0)
+    if (signal == 0 || signal <= g_reportEnd)
         return;
     const LONGLONG latency = Now() - signal;
+    if (Ms(latency) > kLateMs)
+        ++g_nLate;
     Raise(g_worstTicks, latency);
     Raise(g_worstEverTicks, latency);
 }
@@ -107,19 +113,25 @@ void Report(const char *pszWhen, double dMinutes)
     PROCESS_MEMORY_COUNTERS mem = {};
     mem.cb = sizeof mem;
     GetProcessMemoryInfo(GetCurrentProcess(), &mem, sizeof mem);
+    // The figures lock the heaps, which holds up the worker for a moment.
+    g_reportEnd = LLONG_MAX;
     SimCardRecord rec;
     SimCard_GetRecord(&rec);
     const LONGLONG worst = g_worstTicks.exchange(0);
-    printf("%-6s %6.1f min  private %7lu KB  working set %7lu KB  handles %4lu  threads %3lu  COM objects %3ld"
-           "  fields %8ld  batches %7ld/%7ld  cycles %7ld  failures %ld  worst latency %6.1f ms\n",
+    printf("%-5s %5.1f min  private %6lu KB  heap %6lu KB  working set %6lu KB  handles %5lu (device keys %5lu)"
+           "  threads %2lu  COM objects %2ld  fields %7ld  batches %6ld/%6ld  cycles %6ld  failures %ld"
+           "  worst latency %6.1f ms  late %ld\n",
            pszWhen, dMinutes, static_cast<unsigned long>(testsupport::PrivateBytes() / 1024),
+           static_cast<unsigned long>(testsupport::HeapBytes() / 1024),
            static_cast<unsigned long>(mem.WorkingSetSize / 1024),
            static_cast<unsigned long>(testsupport::HandleCount()),
+           static_cast<unsigned long>(testsupport::DeviceRegistryKeys()),
            static_cast<unsigned long>(testsupport::ThreadCount()), static_cast<long>(rec.nLiveObjects),
            static_cast<long>(g_nFields), static_cast<long>(rec.nBatchesFetched),
            static_cast<long>(rec.nBatchesProduced), static_cast<long>(g_nCycles),
-           static_cast<long>(g_nFailures), Ms(worst));
+           static_cast<long>(g_nFailures), Ms(worst), static_cast<long>(g_nLate.exchange(0)));
     fflush(stdout);
+    g_reportEnd = Now();
 }
 
 // COM for each thread of the run.
@@ -138,9 +150,13 @@ void Broadcast()
         const LONGLONG wait = next - Now();
         if (wait > 0)
             Sleep(static_cast<DWORD>(Ms(wait)));
-        // Stamped before the signal, which the worker may answer at once; a
-        // batch that no render filter took is no latency.
-        g_signalTicks = Now();
+        // Stamped before the signal, which the worker may answer at once. A
+        // batch queued while no graph runs (one is being built or torn down)
+        // waits for the graph, not for the driver: no latency is taken from it.
+        SimCardRecord rec;
+        SimCard_GetRecord(&rec);
+        const bool bRunning = rec.state[SIM_ROLE_RENDER] == State_Running;
+        g_signalTicks = bRunning ? Now() : 0;
         if (SimCard_ProduceBatches(1) == 0)
             g_signalTicks = 0;
     }

@@ -10,7 +10,6 @@
 
 using namespace drivertest;
 using pexdrv::g_lib;
-using testsupport::HandleCount;
 using testsupport::ThreadCount;
 
 namespace {
@@ -20,6 +19,13 @@ std::atomic<LONG> g_nFields;
 void WINAPI CountingCallback(PEXDRV_HANDLE, DWORD, VbiLineBlock *)
 {
     ++g_nFields;
+}
+
+// Handles other than the device registry keys that Wine's device enumerator
+// leaves open on every graph build.
+DWORD HandleCount()
+{
+    return testsupport::HandleCount() - testsupport::DeviceRegistryKeys();
 }
 
 // COM for a thread of the test.

@@ -1,8 +1,69 @@
 #include "ProcessCounts.h"
 
 #include <tlhelp32.h>
+#include <winternl.h>
+
+#include <string>
+#include <vector>
 
 namespace testsupport {
+
+namespace {
+
+// SystemExtendedHandleInformation: every handle of the system with its full value.
+struct HandleEntry {
+    PVOID pObject;
+    ULONG_PTR nProcessId;
+    ULONG_PTR nHandle;
+    ULONG dwAccess;
+    USHORT wBackTrace;
+    USHORT wType;
+    ULONG dwAttributes;
+    ULONG dwReserved;
+};
+struct HandleList {
+    ULONG_PTR nCount;
+    ULONG_PTR nReserved;
+    HandleEntry entries[1];
+};
+const auto kExtendedHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(64);
+const auto kObjectNameInformation = static_cast<OBJECT_INFORMATION_CLASS>(1);
+
+std::vector<HANDLE> OwnHandles()
+{
+    std::vector<BYTE> buffer(1 << 20);
+    ULONG cb = 0;
+    NTSTATUS status;
+    while ((status = NtQuerySystemInformation(kExtendedHandleInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size()), &cb)) ==
+           static_cast<NTSTATUS>(0xC0000004L))  // STATUS_INFO_LENGTH_MISMATCH
+        buffer.resize(buffer.size() * 2);
+    std::vector<HANDLE> handles;
+    if (!NT_SUCCESS(status))
+        return handles;
+    const HandleList *pList = reinterpret_cast<const HandleList *>(buffer.data());
+    for (ULONG_PTR i = 0; i < pList->nCount; ++i) {
+        if (pList->entries[i].nProcessId == GetCurrentProcessId())
+            handles.push_back(reinterpret_cast<HANDLE>(pList->entries[i].nHandle));
+    }
+    return handles;
+}
+
+bool IsDeviceRegistryKey(HANDLE h)
+{
+    union {
+        UNICODE_STRING name;
+        BYTE ab[2048];
+    } u = {};
+    if (!NT_SUCCESS(NtQueryObject(h, kObjectNameInformation, &u, sizeof u, nullptr)) || !u.name.Buffer)
+        return false;
+    const std::wstring strName(u.name.Buffer, u.name.Length / sizeof(wchar_t));
+    return strName.rfind(L"\\REGISTRY\\", 0) == 0 &&
+           (strName.find(L"\\Instance") != std::wstring::npos ||
+            strName.find(L"\\ActiveMovie\\devenum") != std::wstring::npos);
+}
+
+} // namespace
 
 DWORD ThreadCount()
 {
@@ -18,14 +79,14 @@ DWORD ThreadCount()
 
 DWORD HandleCount()
 {
+    return static_cast<DWORD>(OwnHandles().size());
+}
+
+DWORD DeviceRegistryKeys()
+{
     DWORD n = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &n) && n != 0)
-        return n;
-    // Handle values are multiples of four, handed out lowest first.
-    for (ULONG_PTR h = 4; h < 0x10000; h += 4) {
-        DWORD dwFlags;
-        n += GetHandleInformation(reinterpret_cast<HANDLE>(h), &dwFlags) != 0;
-    }
+    for (HANDLE h : OwnHandles())
+        n += IsDeviceRegistryKey(h);
     return n;
 }
 
@@ -37,6 +98,24 @@ SIZE_T PrivateBytes()
          p = static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize) {
         if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
             cb += mbi.RegionSize;
+    }
+    return cb;
+}
+
+SIZE_T HeapBytes()
+{
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    SIZE_T cb = 0;
+    for (HANDLE hHeap : heaps) {
+        if (!HeapLock(hHeap))
+            continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(hHeap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                cb += entry.cbData;
+        }
+        HeapUnlock(hHeap);
     }
     return cb;
 }

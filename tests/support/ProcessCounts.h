@@ -5,11 +5,18 @@
 namespace testsupport {
 
 DWORD ThreadCount();
-// Open handles. Wine answers GetProcessHandleCount with 0; there the handle
-// table is probed instead.
+// Open handles, from the system's handle list: Wine answers
+// GetProcessHandleCount with 0.
 DWORD HandleCount();
+// Of those, the registry keys into the DirectShow device registry (a
+// category's Instance keys, the user's ActiveMovie\devenum). Wine 8's device
+// enumerator leaves one open for each entry it enumerates, however well the
+// caller releases its monikers, enumerators and property bags.
+DWORD DeviceRegistryKeys();
 // Committed private memory (what Windows calls private bytes; Wine leaves that
 // counter at 0, so the address space is walked).
 SIZE_T PrivateBytes();
+// Bytes in use in every heap of the process.
+SIZE_T HeapBytes();
 
 } // namespace testsupport
