@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <psapi.h>
-#include <winternl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -82,30 +81,6 @@ void Check(const char *pszCall, LONG lCode)
 {
     if (lCode != 0 && ++g_nFailures <= 20)
         printf("%s returned %ld\n", pszCall, static_cast<long>(lCode));
-}
-
-// Open handles by object type, to name what a growing handle count holds.
-std::map<std::string, int> HandleTypes()
-{
-    std::map<std::string, int> types;
-    for (ULONG_PTR h = 4; h < 0x10000; h += 4) {
-        DWORD dwFlags;
-        if (!GetHandleInformation(reinterpret_cast<HANDLE>(h), &dwFlags))
-            continue;
-        union {
-            PUBLIC_OBJECT_TYPE_INFORMATION info;
-            BYTE ab[1024];
-        } u;
-        std::string strType = "?";
-        if (NT_SUCCESS(NtQueryObject(reinterpret_cast<HANDLE>(h), ObjectTypeInformation, &u, sizeof u, nullptr))) {
-            char sz[128] = {};
-            WideCharToMultiByte(CP_ACP, 0, u.info.TypeName.Buffer, u.info.TypeName.Length / 2, sz, sizeof sz - 1,
-                                nullptr, nullptr);
-            strType = sz;
-        }
-        ++types[strType];
-    }
-    return types;
 }
 
 void Report(const char *pszWhen, double dMinutes)
@@ -282,7 +257,7 @@ int main(int argc, char **argv)
     printf("soak: %.1f minutes, a batch every %.1f ms, reports every %.1f minutes\n", dMinutes,
            kBatchSeconds * 1000, dReportMinutes);
     Report("start", 0);
-    const std::map<std::string, int> startTypes = HandleTypes();
+    const std::map<std::string, int> startHandles = testsupport::HandleCensus();
 
     const LONGLONG start = Now();
     std::vector<std::thread> threads;
@@ -308,14 +283,15 @@ int main(int argc, char **argv)
     Sleep(500);
     Report("end", Ms(Now() - start) / 60000.0);
     printf("worst signal to last-field callback over the run: %.1f ms\n", Ms(g_worstEverTicks));
-    std::map<std::string, int> endTypes = HandleTypes();
-    for (const auto &type : startTypes)
-        endTypes.emplace(type.first, 0);
-    for (const auto &type : endTypes) {
-        const auto it = startTypes.find(type.first);
-        const int nStart = it != startTypes.end() ? it->second : 0;
-        if (type.second != nStart)
-            printf("handles of type %s: %d at the start, %d at the end\n", type.first.c_str(), nStart, type.second);
+    // What the handles other than Wine's device registry keys hold, where it changed.
+    std::map<std::string, int> endHandles = testsupport::HandleCensus();
+    for (const auto &kind : startHandles)
+        endHandles.emplace(kind.first, 0);
+    for (const auto &kind : endHandles) {
+        const auto it = startHandles.find(kind.first);
+        const int nStart = it != startHandles.end() ? it->second : 0;
+        if (kind.second != nStart)
+            printf("handles %s: %d at the start, %d at the end\n", kind.first.c_str(), nStart, kind.second);
     }
 
     pexdrv::Detach(false);

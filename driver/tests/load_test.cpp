@@ -21,13 +21,6 @@ void WINAPI CountingCallback(PEXDRV_HANDLE, DWORD, VbiLineBlock *)
     ++g_nFields;
 }
 
-// Handles other than the device registry keys that Wine's device enumerator
-// leaves open on every graph build.
-DWORD HandleCount()
-{
-    return testsupport::HandleCount() - testsupport::DeviceRegistryKeys();
-}
-
 // COM for a thread of the test.
 struct ComThread {
     ComThread() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
@@ -50,7 +43,9 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     ASSERT_EQ(VBIDRV_Close(h), 0);
     ASSERT_EQ(TNDRV_Open(0, &h, 0), 0);
     ASSERT_EQ(TNDRV_Close(h), 0);
-    const DWORD dwHandles = HandleCount();
+    // Apart from the device registry keys that Wine's device enumerator leaves
+    // open on every graph build.
+    const std::map<std::string, int> handles = testsupport::HandleCensus();
     const DWORD dwThreads = ThreadCount();
     const LONG nObjects = Record().nLiveObjects;
 
@@ -133,7 +128,7 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     EXPECT_TRUE(NoFilterAlive());
     EXPECT_EQ(Record().nLiveObjects, nObjects);
     EXPECT_EQ(ThreadCount(), dwThreads);
-    EXPECT_EQ(HandleCount(), dwHandles);
+    EXPECT_EQ(testsupport::HandleCensus(), handles);
     printf("fields delivered: %ld, batches produced %ld, fetched %ld\n", static_cast<long>(g_nFields.load()),
            static_cast<long>(Record().nBatchesProduced), static_cast<long>(Record().nBatchesFetched));
 }

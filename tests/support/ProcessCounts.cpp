@@ -3,7 +3,6 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 
-#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -29,6 +28,29 @@ struct HandleList {
 const auto kExtendedHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(64);
 const auto kObjectNameInformation = static_cast<OBJECT_INFORMATION_CLASS>(1);
 
+// Type (kObjectTypeInformation) or name (kObjectNameInformation) of an object.
+const auto kObjectTypeInformation = static_cast<OBJECT_INFORMATION_CLASS>(2);
+
+std::wstring ObjectText(HANDLE h, OBJECT_INFORMATION_CLASS what)
+{
+    // Both answers start with a UNICODE_STRING.
+    union {
+        UNICODE_STRING text;
+        BYTE ab[2048];
+    } u = {};
+    if (!NT_SUCCESS(NtQueryObject(h, what, &u, sizeof u, nullptr)) || !u.text.Buffer)
+        return std::wstring();
+    return std::wstring(u.text.Buffer, u.text.Length / sizeof(wchar_t));
+}
+
+bool IsDeviceRegistryKey(HANDLE h)
+{
+    const std::wstring strName = ObjectText(h, kObjectNameInformation);
+    return strName.rfind(L"\\REGISTRY\\", 0) == 0 &&
+           (strName.find(L"\\Instance") != std::wstring::npos ||
+            strName.find(L"\\ActiveMovie\\devenum") != std::wstring::npos);
+}
+
 std::vector<HANDLE> OwnHandles()
 {
     std::vector<BYTE> buffer(1 << 20);
@@ -49,18 +71,13 @@ std::vector<HANDLE> OwnHandles()
     return handles;
 }
 
-bool IsDeviceRegistryKey(HANDLE h)
+std::string DescribeHandle(HANDLE h)
 {
-    union {
-        UNICODE_STRING name;
-        BYTE ab[2048];
-    } u = {};
-    if (!NT_SUCCESS(NtQueryObject(h, kObjectNameInformation, &u, sizeof u, nullptr)) || !u.name.Buffer)
-        return false;
-    const std::wstring strName(u.name.Buffer, u.name.Length / sizeof(wchar_t));
-    return strName.rfind(L"\\REGISTRY\\", 0) == 0 &&
-           (strName.find(L"\\Instance") != std::wstring::npos ||
-            strName.find(L"\\ActiveMovie\\devenum") != std::wstring::npos);
+    const std::wstring strText = ObjectText(h, kObjectTypeInformation) + L" " + ObjectText(h, kObjectNameInformation);
+    std::string str(strText.size() * 3 + 1, '\0');
+    str.resize(WideCharToMultiByte(CP_UTF8, 0, strText.c_str(), static_cast<int>(strText.size()), &str[0],
+                                   static_cast<int>(str.size()), nullptr, nullptr));
+    return str;
 }
 
 } // namespace
@@ -88,6 +105,16 @@ DWORD DeviceRegistryKeys()
     for (HANDLE h : OwnHandles())
         n += IsDeviceRegistryKey(h);
     return n;
+}
+
+std::map<std::string, int> HandleCensus()
+{
+    std::map<std::string, int> census;
+    for (HANDLE h : OwnHandles()) {
+        if (!IsDeviceRegistryKey(h))
+            ++census[DescribeHandle(h)];
+    }
+    return census;
 }
 
 SIZE_T PrivateBytes()

@@ -2,6 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <map>
+#include <string>
+
 namespace testsupport {
 
 DWORD ThreadCount();
@@ -13,6 +16,8 @@ DWORD HandleCount();
 // enumerator leaves one open for each entry it enumerates, however well the
 // caller releases its monikers, enumerators and property bags.
 DWORD DeviceRegistryKeys();
+// The other handles, counted by object type and name ("Event", "Key \REGISTRY\...").
+std::map<std::string, int> HandleCensus();
 // Committed private memory (what Windows calls private bytes; Wine leaves that
 // counter at 0, so the address space is walked).
 SIZE_T PrivateBytes();
