@@ -176,6 +176,10 @@ void Tune()
         Check("TNDRV_GetInputVoiceMode", TNDRV_GetInputVoiceMode(h, &dwMode));
         Check("TNDRV_SetVideoMute", TNDRV_SetVideoMute(h, 0));
         Check("TNDRV_Close", TNDRV_Close(h));
+        // The scripted mixer logs every call: a fresh one each cycle keeps its
+        // log out of the heap figures. Only this thread's tuner calls reach
+        // the mixer, and the driver opens it for each call only.
+        simmixer::Install(simmixer::TypicalEnglishCard());
         ++g_nCycles;
         Sleep(20);
     }
@@ -283,7 +287,7 @@ int main(int argc, char **argv)
     Sleep(500);
     Report("end", Ms(Now() - start) / 60000.0);
     printf("worst signal to last-field callback over the run: %.1f ms\n", Ms(g_worstEverTicks));
-    // What the handles other than Wine's device registry keys hold, where it changed.
+    // What the handles hold where it changed (under Wine, apart from what Wine leaks per graph).
     std::map<std::string, int> endHandles = testsupport::HandleCensus();
     for (const auto &kind : startHandles)
         endHandles.emplace(kind.first, 0);

@@ -43,8 +43,6 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     ASSERT_EQ(VBIDRV_Close(h), 0);
     ASSERT_EQ(TNDRV_Open(0, &h, 0), 0);
     ASSERT_EQ(TNDRV_Close(h), 0);
-    // Apart from the device registry keys that Wine's device enumerator leaves
-    // open on every graph build.
     const std::map<std::string, int> handles = testsupport::HandleCensus();
     const DWORD dwThreads = ThreadCount();
     const LONG nObjects = Record().nLiveObjects;

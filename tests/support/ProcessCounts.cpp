@@ -107,12 +107,26 @@ DWORD DeviceRegistryKeys()
     return n;
 }
 
+namespace {
+
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+} // namespace
+
 std::map<std::string, int> HandleCensus()
 {
+    const bool bWine = UnderWine();
     std::map<std::string, int> census;
     for (HANDLE h : OwnHandles()) {
-        if (!IsDeviceRegistryKey(h))
-            ++census[DescribeHandle(h)];
+        if (bWine && IsDeviceRegistryKey(h))
+            continue;
+        const std::string strKind = DescribeHandle(h);
+        if (bWine && strKind == "Event ")
+            continue;
+        ++census[strKind];
     }
     return census;
 }

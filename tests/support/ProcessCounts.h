@@ -16,7 +16,10 @@ DWORD HandleCount();
 // enumerator leaves one open for each entry it enumerates, however well the
 // caller releases its monikers, enumerators and property bags.
 DWORD DeviceRegistryKeys();
-// The other handles, counted by object type and name ("Event", "Key \REGISTRY\...").
+// The handles counted by object type and name ("Event", "Key \REGISTRY\..."),
+// for comparing before and after. Under Wine it leaves out what Wine 8 itself
+// leaks for every graph a program builds: those device registry keys, and the
+// unnamed event that each filter graph leaves behind when released.
 std::map<std::string, int> HandleCensus();
 // Committed private memory (what Windows calls private bytes; Wine leaves that
 // counter at 0, so the address space is walked).
