@@ -3,6 +3,11 @@
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_compile_options(-Wall -Wextra ${SANITIZE})
 add_link_options(${SANITIZE})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Coverage for the fuzzers in the code under test too, not in the harness alone:
+  # the libraries they link are the ones the unit tests link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -30,4 +35,6 @@ function(add_fuzz_target name source corpus)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   file(MAKE_DIRECTORY ${work})
   add_test(NAME ${name} COMMAND ${name} -max_total_time=10 -rss_limit_mb=1024 ${work} ${corpus})
+  # tools/fuzz.sh finds the fuzzers and their seeds by this label.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()

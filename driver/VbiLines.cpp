@@ -4,34 +4,6 @@
 
 namespace pexdrv {
 
-namespace {
-
-WORD ReadWord(const BYTE *p)
-{
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
-} // namespace
-
-void ConvertFieldGroup(const BYTE *pGroup, DWORD dwMask, VbiLineBlock *pBlock)
-{
-    DWORD dwCount = 0;
-    for (DWORD i = 0; i < kLinesPerField; ++i) {
-        if (!(dwMask & (1u << (kFirstLine - 1 + i))))
-            continue;
-        const BYTE *pRaw = pGroup + i * kRawRecordSize;
-        VbiLineRecord &rec = pBlock->records[dwCount++];
-        const WORD wStatus = ReadWord(pRaw);
-        rec.dwLine = kFirstLine + i;
-        rec.dwError = wStatus >= 16 ? 1 : 0;
-        rec.wHeader = ReadWord(pRaw + 2);
-        rec.dwStatus = wStatus;
-        memcpy(rec.abData, pRaw + 4, sizeof rec.abData);
-        rec.wTrailer = ReadWord(pRaw + 26);
-    }
-    pBlock->dwCount = dwCount;
-}
-
 LineStats::LineStats()
 {
     InitializeCriticalSection(&m_cs);

@@ -3,20 +3,13 @@
 #pragma once
 #include <windows.h>
 
+#include "FieldGroup.h"
 #include "pexdrv.h"
 
 namespace pexdrv {
 
-constexpr DWORD kRawRecordSize = 32;
-constexpr DWORD kLinesPerField = 12;
-constexpr DWORD kFirstLine = 10;
-constexpr DWORD kFieldGroupSize = kRawRecordSize * kLinesPerField;  // 384
-constexpr DWORD kFieldsPerBatch = 4;
 constexpr DWORD kStatSlots = 1200;
 constexpr DWORD kAllLines = 0x1FFE00;
-
-// One field group (twelve raw records, lines 10 to 21) into BLOCK, keeping the lines of MASK.
-void ConvertFieldGroup(const BYTE *pGroup, DWORD dwMask, VbiLineBlock *pBlock);
 
 // The statistics table with its own lock, which nothing else is held under,
 // so that the worker's update never waits for the library lock.

@@ -1,27 +1,71 @@
 #include "TowerDict.h"
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-bool ReadBytes(FILE *pFile, void *pBuffer, size_t nSize)
-{
-    return std::fread(pBuffer, 1, nSize, pFile) == nSize;
-}
+// The readers take the dictionary as a stdio file, as the program does, or
+// as bytes in memory, as the fuzzer does; both follow the rules of a disk
+// file: any position at or past the end can be sought, reads there fail.
+class FileSource {
+public:
+    explicit FileSource(FILE *pFile) : m_pFile(pFile) {}
+    bool Read(void *pBuffer, size_t nSize) { return std::fread(pBuffer, 1, nSize, m_pFile) == nSize; }
+    bool Seek(long nPos) { return std::fseek(m_pFile, nPos, SEEK_SET) == 0; }
+    bool Skip(long nBytes) { return std::fseek(m_pFile, nBytes, SEEK_CUR) == 0; }
+    void ClearError() { std::clearerr(m_pFile); }
 
-bool ReadU8(FILE *pFile, unsigned *pnValue)
+private:
+    FILE *m_pFile;
+};
+
+class MemorySource {
+public:
+    MemorySource(const unsigned char *pData, size_t nSize) : m_pData(pData), m_nSize(nSize) {}
+    bool Read(void *pBuffer, size_t nSize)
+    {
+        if (nSize == 0)
+            return true;
+        if (m_nPos >= m_nSize || m_nSize - m_nPos < nSize) {
+            m_nPos = m_nPos < m_nSize ? m_nSize : m_nPos;  // a short read ends at the end
+            return false;
+        }
+        std::memcpy(pBuffer, m_pData + m_nPos, nSize);
+        m_nPos += nSize;
+        return true;
+    }
+    bool Seek(long nPos)
+    {
+        if (nPos < 0)
+            return false;
+        m_nPos = (size_t)nPos;
+        return true;
+    }
+    bool Skip(long nBytes) { return Seek((long)m_nPos + nBytes); }
+    void ClearError() {}
+
+private:
+    const unsigned char *m_pData;
+    size_t m_nSize;
+    size_t m_nPos = 0;
+};
+
+template <class Source>
+bool ReadU8(Source &source, unsigned *pnValue)
 {
     unsigned char b;
-    if (!ReadBytes(pFile, &b, 1))
+    if (!source.Read(&b, 1))
         return false;
     *pnValue = b;
     return true;
 }
 
 // Little-endian unsigned of nBytes bytes.
-bool ReadUnsigned(FILE *pFile, int nBytes, uint32_t *pnValue)
+template <class Source>
+bool ReadUnsigned(Source &source, int nBytes, uint32_t *pnValue)
 {
     unsigned char ab[4];
-    if (!ReadBytes(pFile, ab, nBytes))
+    if (!source.Read(ab, nBytes))
         return false;
     uint32_t n = 0;
     for (int i = nBytes - 1; i >= 0; --i)
@@ -32,16 +76,16 @@ bool ReadUnsigned(FILE *pFile, int nBytes, uint32_t *pnValue)
 
 // Visits the tile offsets in index order and calls onTile(offset) with the
 // file positioned at each tile record; onTile returns true to end the walk.
-template <class OnTile>
-void WalkTiles(FILE *pFile, OnTile onTile)
+template <class Source, class OnTile>
+void WalkTiles(Source &source, OnTile onTile)
 {
     for (long nIndex = 0; nIndex < kTileIndexSize; nIndex += 4) {
-        std::clearerr(pFile);
+        source.ClearError();
         uint32_t nOffset;
-        if (std::fseek(pFile, nIndex, SEEK_SET) != 0 || !ReadUnsigned(pFile, 4, &nOffset) || nOffset == 0)
+        if (!source.Seek(nIndex) || !ReadUnsigned(source, 4, &nOffset) || nOffset == 0)
             continue;
         // Offsets beyond what a long holds cannot be seeked to on a 32-bit system either.
-        if (nOffset > 0x7FFFFFFF || std::fseek(pFile, (long)nOffset, SEEK_SET) != 0)
+        if (nOffset > 0x7FFFFFFF || !source.Seek((long)nOffset))
             continue;
         if (onTile(nOffset))
             return;
@@ -84,43 +128,46 @@ void PlaceChannel(ChannelTable *pTable, const std::string &strStation, int nChan
     }
 }
 
-std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY)
+namespace {
+
+template <class Source>
+std::string FindBest(Source &source, long nHomeX, long nHomeY)
 {
     std::string strBest;
     double dBestScore = -1.0;
-    WalkTiles(pFile, [&](uint32_t nOffset) {
+    WalkTiles(source, [&](uint32_t nOffset) {
         uint32_t nCount, nOriginX, nOriginY, nWidth, nHeight, nReserved;
-        if (!ReadUnsigned(pFile, 2, &nCount) || !ReadUnsigned(pFile, 4, &nOriginX) ||
-            !ReadUnsigned(pFile, 4, &nOriginY) || !ReadUnsigned(pFile, 2, &nWidth) ||
-            !ReadUnsigned(pFile, 2, &nHeight) || !ReadUnsigned(pFile, 2, &nReserved))
+        if (!ReadUnsigned(source, 2, &nCount) || !ReadUnsigned(source, 4, &nOriginX) ||
+            !ReadUnsigned(source, 4, &nOriginY) || !ReadUnsigned(source, 2, &nWidth) ||
+            !ReadUnsigned(source, 2, &nHeight) || !ReadUnsigned(source, 2, &nReserved))
             return false;
         long nPos = (long)nOffset + kTileHeaderSize;
         for (uint32_t nTower = 0; nTower < nCount; ++nTower) {
             uint32_t nLength, nX, nY;
             unsigned nNameLength;
-            if (std::fseek(pFile, nPos, SEEK_SET) != 0 || !ReadUnsigned(pFile, 2, &nLength))
+            if (!source.Seek(nPos) || !ReadUnsigned(source, 2, &nLength))
                 break;
             nPos = NextEntry(nPos, nLength);
-            if (!ReadUnsigned(pFile, 2, &nX) || !ReadUnsigned(pFile, 2, &nY) ||
-                !ReadUnsigned(pFile, 2, &nReserved) || !ReadU8(pFile, &nNameLength) || nNameLength == 0)
+            if (!ReadUnsigned(source, 2, &nX) || !ReadUnsigned(source, 2, &nY) ||
+                !ReadUnsigned(source, 2, &nReserved) || !ReadU8(source, &nNameLength) || nNameLength == 0)
                 break;
             std::string strName(nNameLength, '\0');
-            if (!ReadBytes(pFile, &strName[0], nNameLength))
+            if (!source.Read(&strName[0], nNameLength))
                 break;
 
             // The tower's power: the sum over its channels, as far as they read.
             double dPower = 0;
             unsigned nChannels = 0;
-            ReadU8(pFile, &nChannels);
+            ReadU8(source, &nChannels);
             for (unsigned nChannel = 0; nChannel < nChannels; ++nChannel) {
                 unsigned nStationLength, nNumber;
                 uint32_t nPower;
-                if (!ReadU8(pFile, &nStationLength) || nStationLength == 0)
+                if (!ReadU8(source, &nStationLength) || nStationLength == 0)
                     break;
                 char achStation[255];
-                if (!ReadBytes(pFile, achStation, nStationLength))
+                if (!source.Read(achStation, nStationLength))
                     break;
-                if (!ReadU8(pFile, &nNumber) || !ReadUnsigned(pFile, 3, &nPower))
+                if (!ReadU8(source, &nNumber) || !ReadUnsigned(source, 3, &nPower))
                     break;
                 dPower += nPower;
             }
@@ -143,25 +190,26 @@ std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY)
     return strBest;
 }
 
-int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName)
+template <class Source>
+int Apply(ChannelTable *pTable, Source &source, const std::string &strTowerName)
 {
     bool bFound = false;
-    WalkTiles(pFile, [&](uint32_t nOffset) {
+    WalkTiles(source, [&](uint32_t nOffset) {
         unsigned char abHeader[kTileHeaderSize];
-        if (!ReadBytes(pFile, abHeader, sizeof abHeader))
+        if (!source.Read(abHeader, sizeof abHeader))
             return false;
         const unsigned nCount = abHeader[0] | (abHeader[1] << 8);
         long nPos = (long)nOffset + kTileHeaderSize;
         for (unsigned nTower = 0; nTower < nCount; ++nTower) {
             uint32_t nLength;
             unsigned nNameLength;
-            if (std::fseek(pFile, nPos, SEEK_SET) != 0 || !ReadUnsigned(pFile, 2, &nLength))
+            if (!source.Seek(nPos) || !ReadUnsigned(source, 2, &nLength))
                 return false;
             nPos = NextEntry(nPos, nLength);
-            if (std::fseek(pFile, 6, SEEK_CUR) != 0 || !ReadU8(pFile, &nNameLength) || nNameLength == 0)
+            if (!source.Skip(6) || !ReadU8(source, &nNameLength) || nNameLength == 0)
                 return false;
             std::string strName(nNameLength, '\0');
-            if (!ReadBytes(pFile, &strName[0], nNameLength))
+            if (!source.Read(&strName[0], nNameLength))
                 return false;
             if (strName == strTowerName) {
                 bFound = true;
@@ -174,23 +222,50 @@ int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &str
         return APPLY_NO_SUCH_TOWER;
 
     unsigned nChannels = 0;
-    if (!ReadU8(pFile, &nChannels) || nChannels == 0)
+    if (!ReadU8(source, &nChannels) || nChannels == 0)
         return APPLY_DONE;
     for (unsigned i = 0; i < nChannels; ++i) {
         unsigned nStationLength, nChannel;
         uint32_t nPower;
-        if (!ReadU8(pFile, &nStationLength))
+        if (!ReadU8(source, &nStationLength))
             return APPLY_NO_STATION_LENGTH;
         std::string strStation(nStationLength, '\0');
-        if (nStationLength > 0 && !ReadBytes(pFile, &strStation[0], nStationLength))
+        if (nStationLength > 0 && !source.Read(&strStation[0], nStationLength))
             return APPLY_STATION_INCOMPLETE;
-        if (!ReadU8(pFile, &nChannel) || nChannel < 1)
+        if (!ReadU8(source, &nChannel) || nChannel < 1)
             return APPLY_NO_CHANNEL;
-        if (!ReadUnsigned(pFile, 3, &nPower))
+        if (!ReadUnsigned(source, 3, &nPower))
             return APPLY_POWER_INCOMPLETE;
         PlaceChannel(pTable, strStation, (int)nChannel);
     }
     return APPLY_DONE;
+}
+
+} // namespace
+
+std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY)
+{
+    FileSource source(pFile);
+    return FindBest(source, nHomeX, nHomeY);
+}
+
+std::string FindBestTower(const unsigned char *pData, size_t nSize, long nHomeX, long nHomeY)
+{
+    MemorySource source(pData, nSize);
+    return FindBest(source, nHomeX, nHomeY);
+}
+
+int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName)
+{
+    FileSource source(pFile);
+    return Apply(pTable, source, strTowerName);
+}
+
+int ApplyTowerChannels(ChannelTable *pTable, const unsigned char *pData, size_t nSize,
+                       const std::string &strTowerName)
+{
+    MemorySource source(pData, nSize);
+    return Apply(pTable, source, strTowerName);
 }
 
 const char *TowerDictionaryName(int nBand) { return nBand == 1 ? "VMAP2CH.DIC" : "UMAP2CH.DIC"; }

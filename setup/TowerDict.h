@@ -1,6 +1,7 @@
 // The tower dictionaries: per map tile, the TV relay towers with their
 // channels. Read straight from the file with a seek and a small read per
-// field; no Windows headers, so the host build tests and fuzzes the readers.
+// field, or from the same bytes in memory; no Windows headers, so the host
+// build tests and fuzzes the readers.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -31,6 +32,7 @@ void PlaceChannel(ChannelTable *pTable, const std::string &strStation, int nChan
 // The name of the best-ranked tower of the dictionary for the home point
 // (dictionary units); empty when it holds no readable tower.
 std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY);
+std::string FindBestTower(const unsigned char *pData, size_t nSize, long nHomeX, long nHomeY);
 
 // Results of ApplyTowerChannels.
 enum ApplyResult {
@@ -45,6 +47,8 @@ enum ApplyResult {
 // Merges the channels of the first tower named strTowerName (compared byte for
 // byte) into the table. Channels placed before a damaged entry stay placed.
 int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName);
+int ApplyTowerChannels(ChannelTable *pTable, const unsigned char *pData, size_t nSize,
+                       const std::string &strTowerName);
 
 // The dictionary file name of a band: 1 is VHF, any other band UHF.
 const char *TowerDictionaryName(int nBand);

@@ -3,13 +3,14 @@
 // record, and nothing left behind after a thousand cycles.
 #include "DriverFixture.h"
 
-#include <tlhelp32.h>
+#include "ProcessCounts.h"
 
 #include <algorithm>
 #include <thread>
 
 using namespace drivertest;
 using pexdrv::g_lib;
+using testsupport::ThreadCount;
 
 namespace {
 
@@ -18,25 +19,6 @@ std::atomic<LONG> g_nFields;
 void WINAPI CountingCallback(PEXDRV_HANDLE, DWORD, VbiLineBlock *)
 {
     ++g_nFields;
-}
-
-DWORD ThreadCount()
-{
-    DWORD n = 0;
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL b = Thread32First(hSnap, &entry); b; b = Thread32Next(hSnap, &entry))
-        n += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(hSnap);
-    return n;
-}
-
-DWORD HandleCount()
-{
-    DWORD n = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &n);
-    return n;
 }
 
 // COM for a thread of the test.
@@ -61,7 +43,7 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     ASSERT_EQ(VBIDRV_Close(h), 0);
     ASSERT_EQ(TNDRV_Open(0, &h, 0), 0);
     ASSERT_EQ(TNDRV_Close(h), 0);
-    const DWORD dwHandles = HandleCount();
+    const std::map<std::string, int> handles = testsupport::HandleCensus();
     const DWORD dwThreads = ThreadCount();
     const LONG nObjects = Record().nLiveObjects;
 
@@ -144,7 +126,7 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     EXPECT_TRUE(NoFilterAlive());
     EXPECT_EQ(Record().nLiveObjects, nObjects);
     EXPECT_EQ(ThreadCount(), dwThreads);
-    EXPECT_EQ(HandleCount(), dwHandles);
+    EXPECT_EQ(testsupport::HandleCensus(), handles);
     printf("fields delivered: %ld, batches produced %ld, fetched %ld\n", static_cast<long>(g_nFields.load()),
            static_cast<long>(Record().nBatchesProduced), static_cast<long>(Record().nBatchesFetched));
 }

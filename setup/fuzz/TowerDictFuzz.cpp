@@ -1,9 +1,12 @@
 // Any bytes as a tower dictionary: the readers must stay inside the file and
-// keep the channel table well formed.
+// keep the channel table well formed. The bytes are read from memory, which
+// runs several times faster than through stdio; the unit tests hold the two
+// readings equal.
 #include "TowerDict.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
@@ -12,16 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     // The first bytes choose the home point and the tower name to look for.
     const long nHomeX = pData[0] * 200, nHomeY = pData[1] * 200;
     const size_t nNameLength = pData[2] % 17;
-    std::string strData(reinterpret_cast<const char *>(pData) + 3, nSize - 3);
-    std::string strName = strData.substr(0, nNameLength);
+    // A copy of exactly the dictionary's size, so that any read past its end is caught.
+    const std::vector<unsigned char> dict(pData + 3, pData + nSize);
+    const std::string strName(reinterpret_cast<const char *>(dict.data()), std::min(nNameLength, dict.size()));
 
-    FILE *pFile = fmemopen(&strData[0], strData.size(), "rb");
-    if (!pFile)
-        return 0;
-    const std::string strBest = FindBestTower(pFile, nHomeX, nHomeY);
+    const std::string strBest = FindBestTower(dict.data(), dict.size(), nHomeX, nHomeY);
     ChannelTable table;
-    const int nResult = ApplyTowerChannels(&table, pFile, strBest.empty() ? strName : strBest);
-    std::fclose(pFile);
+    const int nResult = ApplyTowerChannels(&table, dict.data(), dict.size(), strBest.empty() ? strName : strBest);
     if (nResult < 0 || nResult > APPLY_NO_SUCH_TOWER)
         std::abort();
     for (int i = 0; i < kSlotCount; ++i)

@@ -7,10 +7,33 @@ using namespace dictfixture;
 
 namespace {
 
+const unsigned char *Bytes(const std::string &dict)
+{
+    return reinterpret_cast<const unsigned char *>(dict.data());
+}
+
+// Each dictionary is read twice, through stdio as the program reads its files
+// and from memory as the fuzzer does; both readings must agree.
 std::string Best(const std::string &dict, long nX, long nY)
 {
     MemFile file(dict);
-    return FindBestTower(file.Get(), nX, nY);
+    const std::string strBest = FindBestTower(file.Get(), nX, nY);
+    EXPECT_EQ(FindBestTower(Bytes(dict), dict.size(), nX, nY), strBest) << "read from memory";
+    return strBest;
+}
+
+int Apply(ChannelTable *pTable, const std::string &dict, const std::string &strTowerName)
+{
+    ChannelTable fromMemory = *pTable;
+    const int nMemoryResult = ApplyTowerChannels(&fromMemory, Bytes(dict), dict.size(), strTowerName);
+    MemFile file(dict);
+    const int nResult = ApplyTowerChannels(pTable, file.Get(), strTowerName);
+    EXPECT_EQ(nMemoryResult, nResult) << "read from memory";
+    for (int i = 0; i < kSlotCount; ++i) {
+        EXPECT_EQ(fromMemory.astrStation[i], pTable->astrStation[i]) << "read from memory, slot " << i + 1;
+        EXPECT_EQ(fromMemory.anChannel[i], pTable->anChannel[i]) << "read from memory, slot " << i + 1;
+    }
+    return nResult;
 }
 
 Tower MakeTower(const std::string &strName, uint16_t nX, uint16_t nY, uint32_t nPower)
@@ -130,9 +153,8 @@ TEST_P(Placement, FillsTheTwelveSlots)
     ChannelTable table;
     const std::string vhf = Dictionary({{5, 5, {Tower{"V", 1, 1, c.vhf}}}});
     const std::string uhf = Dictionary({{5, 5, {Tower{"U", 1, 1, c.uhf}}}});
-    MemFile vhfFile(vhf), uhfFile(uhf);
-    EXPECT_EQ(ApplyTowerChannels(&table, vhfFile.Get(), "V"), APPLY_DONE);
-    EXPECT_EQ(ApplyTowerChannels(&table, uhfFile.Get(), "U"), APPLY_DONE);
+    EXPECT_EQ(Apply(&table, vhf, "V"), APPLY_DONE);
+    EXPECT_EQ(Apply(&table, uhf, "U"), APPLY_DONE);
     for (int i = 0; i < kSlotCount; ++i) {
         EXPECT_EQ(table.astrStation[i], c.expected[i].first) << "slot " << i + 1;
         EXPECT_EQ(table.anChannel[i], c.expected[i].second) << "slot " << i + 1;
@@ -177,15 +199,13 @@ TEST(ApplyTowerChannelsTest, ReportsWhereTheChannelListEnds)
                  {7, APPLY_NO_STATION_LENGTH}};
     for (const auto &c : cases) {
         ChannelTable table;
-        MemFile file(full.substr(0, full.size() - c.nCut));
-        EXPECT_EQ(ApplyTowerChannels(&table, file.Get(), "T"), c.nResult) << c.nCut;
+        EXPECT_EQ(Apply(&table, full.substr(0, full.size() - c.nCut), "T"), c.nResult) << c.nCut;
         EXPECT_EQ(table.astrStation[0], "AA") << c.nCut;
         EXPECT_EQ(table.astrStation[11], c.nResult == APPLY_DONE ? "BB" : "") << c.nCut;
     }
     // Channel number 0 is refused.
     ChannelTable table;
-    MemFile zero(Dictionary({{3, 3, {Tower{"T", 1, 1, {{"AA", 0, 7}}}}}}));
-    EXPECT_EQ(ApplyTowerChannels(&table, zero.Get(), "T"), APPLY_NO_CHANNEL);
+    EXPECT_EQ(Apply(&table, Dictionary({{3, 3, {Tower{"T", 1, 1, {{"AA", 0, 7}}}}}}), "T"), APPLY_NO_CHANNEL);
     EXPECT_EQ(table.astrStation[0], "");
 }
 
@@ -196,16 +216,14 @@ TEST(ApplyTowerChannelsTest, FindsTheFirstTowerOfTheNameByteForByte)
         {2, 0, {Tower{"\x93\x8c", 1, 1, {{"PREFIX", 6, 1}}}, Tower{"\x93\x8c\x8b\x9e", 1, 1, {{"SECOND", 4, 1}}}}},
     });
     ChannelTable table;
-    MemFile file(dict);
-    EXPECT_EQ(ApplyTowerChannels(&table, file.Get(), "\x93\x8c\x8b\x9e"), APPLY_DONE);
+    EXPECT_EQ(Apply(&table, dict, "\x93\x8c\x8b\x9e"), APPLY_DONE);
     EXPECT_EQ(table.astrStation[1], "FIRST");
     EXPECT_EQ(table.astrStation[3], "");
     EXPECT_EQ(table.astrStation[5], "");
 
     ChannelTable untouched;
     untouched.astrStation[0] = "KEEP";
-    MemFile again(dict);
-    EXPECT_EQ(ApplyTowerChannels(&untouched, again.Get(), "\x93"), APPLY_NO_SUCH_TOWER);
+    EXPECT_EQ(Apply(&untouched, dict, "\x93"), APPLY_NO_SUCH_TOWER);
     EXPECT_EQ(untouched.astrStation[0], "KEEP");
 }
 
@@ -213,10 +231,8 @@ TEST(ApplyTowerChannelsTest, AcceptsEmptyStationsAndTowersWithoutChannels)
 {
     const std::string dict = Dictionary({{4, 4, {Tower{"none", 1, 1, {}}, Tower{"T", 1, 1, {{"", 2, 1}, {"X", 3, 1}}}}}});
     ChannelTable table;
-    MemFile file(dict);
-    EXPECT_EQ(ApplyTowerChannels(&table, file.Get(), "none"), APPLY_DONE);
-    MemFile file2(dict);
-    EXPECT_EQ(ApplyTowerChannels(&table, file2.Get(), "T"), APPLY_DONE);
+    EXPECT_EQ(Apply(&table, dict, "none"), APPLY_DONE);
+    EXPECT_EQ(Apply(&table, dict, "T"), APPLY_DONE);
     EXPECT_EQ(table.astrStation[2], "X");
 }
 
@@ -230,8 +246,7 @@ TEST(ApplyTowerChannelsTest, DamagedTileEndsThatTileOnly)
     dictfixture::Put(index, nShort, 4);
     dict.replace(0, 4, index);
     ChannelTable table;
-    MemFile file(dict);
-    EXPECT_EQ(ApplyTowerChannels(&table, file.Get(), "T"), APPLY_DONE);
+    EXPECT_EQ(Apply(&table, dict, "T"), APPLY_DONE);
     EXPECT_EQ(table.astrStation[6], "LATER");
 }
 

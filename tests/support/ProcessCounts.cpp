@@ -1,0 +1,164 @@
+#include "ProcessCounts.h"
+
+#include <tlhelp32.h>
+#include <winternl.h>
+
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+// SystemExtendedHandleInformation: every handle of the system with its full value.
+struct HandleEntry {
+    PVOID pObject;
+    ULONG_PTR nProcessId;
+    ULONG_PTR nHandle;
+    ULONG dwAccess;
+    USHORT wBackTrace;
+    USHORT wType;
+    ULONG dwAttributes;
+    ULONG dwReserved;
+};
+struct HandleList {
+    ULONG_PTR nCount;
+    ULONG_PTR nReserved;
+    HandleEntry entries[1];
+};
+const auto kExtendedHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(64);
+const auto kObjectNameInformation = static_cast<OBJECT_INFORMATION_CLASS>(1);
+
+// Type (kObjectTypeInformation) or name (kObjectNameInformation) of an object.
+const auto kObjectTypeInformation = static_cast<OBJECT_INFORMATION_CLASS>(2);
+
+std::wstring ObjectText(HANDLE h, OBJECT_INFORMATION_CLASS what)
+{
+    // Both answers start with a UNICODE_STRING.
+    union {
+        UNICODE_STRING text;
+        BYTE ab[2048];
+    } u = {};
+    if (!NT_SUCCESS(NtQueryObject(h, what, &u, sizeof u, nullptr)) || !u.text.Buffer)
+        return std::wstring();
+    return std::wstring(u.text.Buffer, u.text.Length / sizeof(wchar_t));
+}
+
+bool IsDeviceRegistryKey(HANDLE h)
+{
+    const std::wstring strName = ObjectText(h, kObjectNameInformation);
+    return strName.rfind(L"\\REGISTRY\\", 0) == 0 &&
+           (strName.find(L"\\Instance") != std::wstring::npos ||
+            strName.find(L"\\ActiveMovie\\devenum") != std::wstring::npos);
+}
+
+std::vector<HANDLE> OwnHandles()
+{
+    std::vector<BYTE> buffer(1 << 20);
+    ULONG cb = 0;
+    NTSTATUS status;
+    while ((status = NtQuerySystemInformation(kExtendedHandleInformation, buffer.data(),
+                                              static_cast<ULONG>(buffer.size()), &cb)) ==
+           static_cast<NTSTATUS>(0xC0000004L))  // STATUS_INFO_LENGTH_MISMATCH
+        buffer.resize(buffer.size() * 2);
+    std::vector<HANDLE> handles;
+    if (!NT_SUCCESS(status))
+        return handles;
+    const HandleList *pList = reinterpret_cast<const HandleList *>(buffer.data());
+    for (ULONG_PTR i = 0; i < pList->nCount; ++i) {
+        if (pList->entries[i].nProcessId == GetCurrentProcessId())
+            handles.push_back(reinterpret_cast<HANDLE>(pList->entries[i].nHandle));
+    }
+    return handles;
+}
+
+std::string DescribeHandle(HANDLE h)
+{
+    const std::wstring strText = ObjectText(h, kObjectTypeInformation) + L" " + ObjectText(h, kObjectNameInformation);
+    std::string str(strText.size() * 3 + 1, '\0');
+    str.resize(WideCharToMultiByte(CP_UTF8, 0, strText.c_str(), static_cast<int>(strText.size()), &str[0],
+                                   static_cast<int>(str.size()), nullptr, nullptr));
+    return str;
+}
+
+} // namespace
+
+DWORD ThreadCount()
+{
+    DWORD n = 0;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL b = Thread32First(hSnap, &entry); b; b = Thread32Next(hSnap, &entry))
+        n += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(hSnap);
+    return n;
+}
+
+DWORD HandleCount()
+{
+    return static_cast<DWORD>(OwnHandles().size());
+}
+
+DWORD DeviceRegistryKeys()
+{
+    DWORD n = 0;
+    for (HANDLE h : OwnHandles())
+        n += IsDeviceRegistryKey(h);
+    return n;
+}
+
+namespace {
+
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+} // namespace
+
+std::map<std::string, int> HandleCensus()
+{
+    const bool bWine = UnderWine();
+    std::map<std::string, int> census;
+    for (HANDLE h : OwnHandles()) {
+        if (bWine && IsDeviceRegistryKey(h))
+            continue;
+        const std::string strKind = DescribeHandle(h);
+        if (bWine && strKind == "Event ")
+            continue;
+        ++census[strKind];
+    }
+    return census;
+}
+
+SIZE_T PrivateBytes()
+{
+    SIZE_T cb = 0;
+    MEMORY_BASIC_INFORMATION mbi;
+    for (const char *p = nullptr; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;
+         p = static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize) {
+        if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
+            cb += mbi.RegionSize;
+    }
+    return cb;
+}
+
+SIZE_T HeapBytes()
+{
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    SIZE_T cb = 0;
+    for (HANDLE hHeap : heaps) {
+        if (!HeapLock(hHeap))
+            continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(hHeap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                cb += entry.cbData;
+        }
+        HeapUnlock(hHeap);
+    }
+    return cb;
+}
+
+} // namespace testsupport
