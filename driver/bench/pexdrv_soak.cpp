@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchCard.h"
 #include "Driver.h"
 #include "ProcessCounts.h"
 #include "SimCardControl.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-const char kKey[] = "Software\\HALVORIN\\Quorlin\\Drivers";
 // Four fields of 59.94 Hz video per batch.
 const double kBatchSeconds = 4 / 59.94;
 
@@ -220,20 +220,12 @@ int main(int argc, char **argv)
     }
     QueryPerformanceFrequency(&g_freq);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    if (FAILED(SimCard_Register(nullptr))) {
+    // The card's INI file and the scripted mixer's usual card for the tuner's line.
+    const std::string strCopy = PrepareBenchCard("pexdrv-soak.ini");
+    if (strCopy.empty()) {
         printf("cannot register the simulated card\n");
         return 1;
     }
-    SimCard_SetPaced(FALSE);
-
-    // The card's INI file and the scripted mixer's usual card for the tuner's line.
-    char szPath[MAX_PATH], szTemp[MAX_PATH];
-    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string strIni = szPath;
-    strIni = strIni.substr(0, strIni.find_last_of('\\') + 1) + "SimCard.ini";
-    GetTempPathA(MAX_PATH, szTemp);
-    const std::string strCopy = std::string(szTemp) + "pexdrv-soak.ini";
-    CopyFileA(strIni.c_str(), strCopy.c_str(), FALSE);
     simmixer::Install(simmixer::TypicalEnglishCard());
     SetIni(strCopy, "Mixer", "Scripted Audio Mixer");
     SetIni(strCopy, "LineIn", "0x11");
@@ -241,11 +233,6 @@ int main(int argc, char **argv)
     SetIni(strCopy, "MUX", "0x20");
     SetIni(strCopy, "MUXNum", "4");
     SetIni(strCopy, "MUXSw", "1");
-    HKEY hKey;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
-    RegSetValueExA(hKey, "DeviceINI", 0, REG_SZ, reinterpret_cast<const BYTE *>(strCopy.c_str()),
-                   static_cast<DWORD>(strCopy.size() + 1));
-    RegCloseKey(hKey);
 
     pexdrv::g_lib.pMixer = &simmixer::ScriptedMixerApi();
     pexdrv::g_lib.pszToolFile = "no-such-tool.exe";
@@ -300,8 +287,7 @@ int main(int argc, char **argv)
 
     pexdrv::Detach(false);
     SimCard_Unregister();
-    DeleteFileA(strCopy.c_str());
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kKey);
+    ForgetBenchCard(strCopy);
     CoUninitialize();
     return 0;
 }

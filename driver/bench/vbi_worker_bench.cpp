@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "BenchCard.h"
 #include "SimCardControl.h"
 
 namespace {
@@ -53,8 +54,6 @@ bool WaitFields(LONG nTarget)
     return true;
 }
 
-const char kKey[] = "Software\\HALVORIN\\Quorlin\\Drivers";
-
 } // namespace
 
 void *operator new(size_t cb)
@@ -70,23 +69,11 @@ void operator delete(void *p, size_t) noexcept { free(p); }
 int main()
 {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    if (FAILED(SimCard_Register(nullptr))) {
+    const std::string strCopy = PrepareBenchCard("pexdrv-bench.ini");
+    if (strCopy.empty()) {
         printf("cannot register the simulated card\n");
         return 1;
     }
-    SimCard_SetPaced(FALSE);
-    char szPath[MAX_PATH], szTemp[MAX_PATH];
-    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string strIni = szPath;
-    strIni = strIni.substr(0, strIni.find_last_of('\\') + 1) + "SimCard.ini";
-    GetTempPathA(MAX_PATH, szTemp);
-    const std::string strCopy = std::string(szTemp) + "pexdrv-bench.ini";
-    CopyFileA(strIni.c_str(), strCopy.c_str(), FALSE);
-    HKEY hKey;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr);
-    RegSetValueExA(hKey, "DeviceINI", 0, REG_SZ, reinterpret_cast<const BYTE *>(strCopy.c_str()),
-                   static_cast<DWORD>(strCopy.size() + 1));
-    RegCloseKey(hKey);
 
     pexdrv::g_lib.pszToolFile = "no-such-tool.exe";
     pexdrv::Attach(GetModuleHandleA(nullptr));
@@ -137,7 +124,7 @@ int main()
     VBIDRV_Close(h);
     pexdrv::Detach(false);
     SimCard_Unregister();
-    DeleteFileA(strCopy.c_str());
+    ForgetBenchCard(strCopy);
     CoUninitialize();
     return 0;
 }

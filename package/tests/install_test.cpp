@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FreshFolder.h"
 #include "RegistryFixture.h"
 #include "SimCardControl.h"
 #include "WindowDriver.h"
@@ -156,25 +157,6 @@ void SetDword(const char *pszName, DWORD dwValue)
              std::string(reinterpret_cast<const char *>(&dwValue), sizeof dwValue));
 }
 
-void DeleteTree(const std::string &strDir)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = FindFirstFileA((strDir + "*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string strName = fd.cFileName;
-            if (strName == "." || strName == "..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(strDir + strName + "\\");
-            else
-                DeleteFileA((strDir + strName).c_str());
-        } while (FindNextFileA(hFind, &fd));
-        FindClose(hFind);
-    }
-    RemoveDirectoryA(strDir.c_str());
-}
-
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -193,7 +175,7 @@ protected:
     {
         for (const std::string &strCode : InstalledProducts())
             Msiexec("/x " + strCode + " /qn");
-        DeleteTree(InstallDir());
+        RemoveFolder(InstallDir());
         DeleteKeyTree(HKEY_LOCAL_MACHINE, kVendorKey);
     }
 
@@ -274,7 +256,7 @@ TEST_F(InstallTest, InstalledDriverDeliversFieldsToTheSampleReceiver)
     ASSERT_TRUE(receiver.Started()) << receiver.StartError();
     ASSERT_TRUE(receiver.Wait(60000));
     EXPECT_EQ(receiver.ExitCode(), 0u) << "no fields arrived through the installed driver";
-    DeleteTree("C:\\receiver\\");
+    RemoveFolder("C:\\receiver\\");
 }
 
 TEST_F(InstallTest, UpgradeFromAnOlderVersionLeavesOneCopyAndKeepsSettings)
