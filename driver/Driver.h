@@ -116,6 +116,8 @@ void DestroyCaptureContext(CaptureContext *pContext);
 bool ValidateTunerHandle(PEXDRV_HANDLE hTuner);
 bool ValidateCaptureHandle(PEXDRV_HANDLE hVbi);
 
+// The full path of this library; false when it does not fit.
+bool LibraryFile(char (&szPath)[MAX_PATH]);
 // Starts the hardware detection tool beside the library, remembering only the last one.
 void StartTool();
 

@@ -217,15 +217,21 @@ void FreeWorkerOwnedContext(CaptureContext *p)
     FreeContext(p);
 }
 
+bool LibraryFile(char (&szPath)[MAX_PATH])
+{
+    const DWORD cch = GetModuleFileNameA(g_lib.hModule, szPath, MAX_PATH);
+    return cch != 0 && cch < MAX_PATH;
+}
+
 namespace {
 
 // The file name of the hardware detection tool, beside this library.
 void ToolPath(char (&szPath)[MAX_PATH])
 {
-    szPath[0] = '\0';
-    DWORD cch = GetModuleFileNameA(g_lib.hModule, szPath, MAX_PATH);
-    if (cch == 0 || cch >= MAX_PATH)
+    if (!LibraryFile(szPath)) {
+        szPath[0] = '\0';
         return;
+    }
     char *pSlash = strrchr(szPath, '\\');
     const size_t cchTool = strlen(g_lib.pszToolFile);
     if (!pSlash || (pSlash - szPath) + 1 + cchTool >= MAX_PATH) {

@@ -73,8 +73,7 @@ bool StartWorker(CaptureContext *p)
     // Windows version has it (GetModuleHandleEx came with XP).
     HMODULE &hSelf = p->hWorkerModule;
     char szSelf[MAX_PATH];
-    const DWORD cchSelf = GetModuleFileNameA(g_lib.hModule, szSelf, MAX_PATH);
-    hSelf = cchSelf && cchSelf < MAX_PATH ? LoadLibraryA(szSelf) : nullptr;
+    hSelf = LibraryFile(szSelf) ? LoadLibraryA(szSelf) : nullptr;
     if (!hSelf) {
         CloseHandle(p->hWake);
         p->hWake = nullptr;

@@ -4,12 +4,13 @@
 #include "DriverFixture.h"
 
 #include <control.h>
-#include <tlhelp32.h>
 
 #include "ComRef.h"
+#include "ProcessCounts.h"
 
 using namespace drivertest;
 using pexdrv::g_lib;
+using testsupport::ThreadCount;
 
 namespace {
 
@@ -40,18 +41,6 @@ int ConnectedPins(IBaseFilter *pFilter)
     ComRef<IPin> pin, peer;
     while (pins->Next(1, pin.Out(), nullptr) == S_OK)
         n += SUCCEEDED(pin->ConnectedTo(peer.Out()));
-    return n;
-}
-
-int ThreadCount()
-{
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    int n = 0;
-    for (BOOL bMore = Thread32First(hSnap, &entry); bMore; bMore = Thread32Next(hSnap, &entry))
-        n += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(hSnap);
     return n;
 }
 
@@ -115,7 +104,7 @@ TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndLeavesNothingBehind)
     // A first failed open lets the platform start what it keeps (intelligent
     // connect may load audio devices with threads of their own).
     EXPECT_EQ(OpenVbi(), 8);
-    const int nBaseThreads = ThreadCount();
+    const DWORD nBaseThreads = ThreadCount();
 
     PEXDRV_HANDLE hTuner = 0;
     {
