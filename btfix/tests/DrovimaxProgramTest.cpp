@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "MediaKeyFixture.h"
 #include "NtDeviceRegistry.h"
+#include "RegistrySnapshot.h"
 #include "WindowDriver.h"
 
 using namespace testsupport;

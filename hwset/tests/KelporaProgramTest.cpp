@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "KelporaFixture.h"
 #include "NtDeviceRegistry.h"
+#include "RegistrySnapshot.h"
 #include "WindowDriver.h"
 
 using namespace testsupport;

@@ -5,9 +5,6 @@
 // display adapter, so that a program that looked there would find both.
 #pragma once
 #include <windows.h>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace testsupport {
 
@@ -15,12 +12,5 @@ namespace testsupport {
 void UseNtDeviceRegistry();
 // Removes the 2000/XP keys that UseNtDeviceRegistry added.
 void RemoveNtDeviceRegistry();
-
-// Every key and value below a key, by path ("key\\" for a key, "key\\name"
-// with type and data for a value), to tell whether a program wrote there.
-std::map<std::string, std::string> RegistrySnapshot(HKEY hRoot, const std::string &strPath);
-// The paths added, removed or changed from one snapshot to the other.
-std::vector<std::string> RegistryChanges(const std::map<std::string, std::string> &before,
-                                         const std::map<std::string, std::string> &after);
 
 } // namespace testsupport
