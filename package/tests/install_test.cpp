@@ -174,7 +174,9 @@ void ExpectShiftJisReadMe(const std::string &strPath)
     std::wstring expected = Decode(CP_UTF8, ReadFile(WinPath(QUORLIN_README_SOURCE)));
     ASSERT_FALSE(expected.empty());
     const std::wstring version = Decode(CP_UTF8, QUORLIN_VERSION);
-    expected.replace(expected.find(L"@VERSION@"), 9, version);
+    const size_t nVersionAt = expected.find(L"@VERSION@");
+    ASSERT_NE(nVersionAt, std::wstring::npos);
+    expected.replace(nVersionAt, 9, version);
     for (size_t i = 0; (i = expected.find(L'\n', i)) != std::wstring::npos; i += 2)
         expected.insert(i, 1, L'\r');
     EXPECT_TRUE(text == expected) << "the installed read-me differs from its source";
