@@ -9,6 +9,7 @@
 #include "TestFiles.h"
 #include "WindowDriver.h"
 #include <gtest/gtest.h>
+#include <memory>
 
 using testfiles::ReadFile;
 using testfiles::WriteFile;
@@ -83,30 +84,32 @@ protected:
 
 TEST_P(SaveFaultTest, EachFailingWriteLeavesThePreviousFileAndTellsWhere)
 {
-    int nWrites;
-    {
-        WriteOldFile();
-        ImportFault count(kProfileWriter, 0);
-        ASSERT_TRUE(SaveChannelSettings(m_newTable, TRUE));
-        nWrites = count.Calls();
-    }
+    BOOL bSaved = FALSE;
+    std::unique_ptr<QuestionAnswerer> answerer;
+    const int nWrites = testsupport::SweepFailingCalls(
+        kProfileWriter, false,
+        [&] {
+            WriteOldFile();
+            answerer = std::make_unique<QuestionAnswerer>(IDOK, kMainCaption);
+        },
+        [&] { bSaved = SaveChannelSettings(m_newTable, TRUE); },
+        [&](int nFailAt) {
+            SCOPED_TRACE("write " + std::to_string(nFailAt) + " fails");
+            EXPECT_FALSE(bSaved);
+            if (GetParam().strContent.empty()) {
+                EXPECT_EQ(ChannelKeys(), "");  // the section written meanwhile is gone again
+            } else {
+                EXPECT_EQ(ReadFile(m_strPath), GetParam().strContent);
+            }
+            EXPECT_EQ(answerer->Count(), 1);
+            std::string strText;
+            for (const std::string &str : answerer->Texts())
+                strText += str;
+            EXPECT_NE(strText.find(Ansi("チャンネル設定を保存できませんでした。")), std::string::npos) << strText;
+            EXPECT_NE(strText.find(m_strPath), std::string::npos) << strText;
+            EXPECT_NE(strText.find(Ansi("前の設定のままです。")), std::string::npos) << strText;
+        });
     EXPECT_EQ(nWrites, kWritesPerSave);
-
-    for (int nFailAt = 1; nFailAt <= nWrites; ++nFailAt) {
-        SCOPED_TRACE("write " + std::to_string(nFailAt) + " fails");
-        WriteOldFile();
-        int nBoxes = 0;
-        std::string strText;
-        EXPECT_FALSE(Save(nFailAt, false, &nBoxes, &strText));
-        if (GetParam().strContent.empty())
-            EXPECT_EQ(ChannelKeys(), "");  // the section written meanwhile is gone again
-        else
-            EXPECT_EQ(ReadFile(m_strPath), GetParam().strContent);
-        EXPECT_EQ(nBoxes, 1);
-        EXPECT_NE(strText.find(Ansi("チャンネル設定を保存できませんでした。")), std::string::npos) << strText;
-        EXPECT_NE(strText.find(m_strPath), std::string::npos) << strText;
-        EXPECT_NE(strText.find(Ansi("前の設定のままです。")), std::string::npos) << strText;
-    }
 }
 
 TEST_P(SaveFaultTest, AFileThatRefusesEveryWriteFromSomePointIsReportedAsPartlyWritten)

@@ -185,6 +185,27 @@ bool ImportFault::Failed() const
     return g_fault.nFailAt > 0 && g_fault.nCalls >= g_fault.nFailAt;
 }
 
+int SweepFailingCalls(const char *pszFunction, bool bAndAfter, const std::function<void()> &fnPrepare,
+                      const std::function<void()> &fnRun, const std::function<void(int)> &fnCheck)
+{
+    int nCalls;
+    fnPrepare();
+    {
+        ImportFault count(pszFunction, 0);
+        fnRun();
+        nCalls = count.Calls();
+    }
+    for (int nFailAt = 1; nFailAt <= nCalls; ++nFailAt) {
+        fnPrepare();
+        {
+            ImportFault fault(pszFunction, nFailAt, bAndAfter);
+            fnRun();
+        }
+        fnCheck(nFailAt);
+    }
+    return nCalls;
+}
+
 const std::vector<std::string> &RegistryFunctions()
 {
     static const std::vector<std::string> names = {"RegOpenKeyExA",  "RegCreateKeyExA", "RegSetValueExA",

@@ -3,6 +3,7 @@
 // import address table, whose entry is pointed at a failing stand-in while the
 // fault is armed. Nothing of the shipped programs changes.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ public:
     int Calls() const;   // calls seen so far, the failed one included
     bool Failed() const; // the nFailAt-th call came
 };
+
+// Runs fnRun once counting the calls of pszFunction, then once for each of
+// them with that call failing (and with bAndAfter every later one too):
+// fnPrepare before every run, fnCheck after each failing one, given the
+// number of the failed call. Returns the count.
+int SweepFailingCalls(const char *pszFunction, bool bAndAfter, const std::function<void()> &fnPrepare,
+                      const std::function<void()> &fnRun, const std::function<void(int)> &fnCheck);
 
 // The registry functions the programs' passes call, and the profile writer.
 const std::vector<std::string> &RegistryFunctions();
