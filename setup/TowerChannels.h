@@ -2,8 +2,8 @@
 // location and deriving the channel table from the chosen towers.
 #pragma once
 #include "Qfx.h"
-#include <cstdio>
 #include "TowerDict.h"
+#include <cstdio>
 
 // The band's dictionary (1 VHF, else UHF) opened for binary reading, or
 // nullptr; the caller closes it.
