@@ -83,7 +83,7 @@ protected:
         return dw;
     }
 
-    // The run's values without a fault.
+    // The values the run writes, as they stand.
     struct Outcome {
         std::optional<DWORD> mixSet, mixSetError, displayType0;
         std::optional<std::string> tuner[5];
@@ -114,23 +114,28 @@ TEST_P(DetectionFaultTest, EachFailingCallLeavesRightOrPreviousValuesOnly)
     std::vector<std::string> functions = RegistryFunctions();
     functions.push_back(kProfileWriter);
     int nFailurePoints = 0;
-    for (const std::string &strFunction : functions) {
-        const int nCalls = SweepFailingCalls(
-            strFunction.c_str(), false, [&] { Prepare(); }, Run,
-            [&](int nFailAt) {
-                SCOPED_TRACE(strFunction + " call " + std::to_string(nFailAt) + " failed");
-                EXPECT_EQ(g_dwRunStatus, GetParam().dwStatus) << "the run goes its course";
-                EXPECT_EQ(simmixer::OpenHandleCount(), 0) << "the mixer is closed";
-                const Outcome o = Read();
-                EXPECT_EQ(mixSetAllowed.count(o.mixSet), 1u) << o.mixSet.value_or(~0u);
-                EXPECT_EQ(mixSetErrorAllowed.count(o.mixSetError), 1u) << o.mixSetError.value_or(~0u);
-                EXPECT_TRUE(o.displayType0 == right.displayType0 || o.displayType0 == kStale);
-                for (int i = 0; i < 5; ++i)
-                    EXPECT_TRUE(o.tuner[i] == right.tuner[i] || o.tuner[i] == std::string("stale"))
-                        << i << ": " << o.tuner[i].value_or("<none>");
-            });
-        std::cout << GetParam().pszName << ": " << strFunction << " failed at each of " << nCalls << " calls\n";
-        nFailurePoints += nCalls;
+    // Once, and from then on (a key or file the user may not change).
+    for (bool bAndAfter : {false, true}) {
+        for (const std::string &strFunction : functions) {
+            const int nCalls = SweepFailingCalls(
+                strFunction.c_str(), bAndAfter, [&] { Prepare(); }, Run,
+                [&](int nFailAt) {
+                    SCOPED_TRACE(strFunction + " call " + std::to_string(nFailAt) + (bAndAfter ? " on" : "") +
+                                 " failed");
+                    EXPECT_EQ(g_dwRunStatus, GetParam().dwStatus) << "the run goes its course";
+                    EXPECT_EQ(simmixer::OpenHandleCount(), 0) << "the mixer is closed";
+                    const Outcome o = Read();
+                    EXPECT_EQ(mixSetAllowed.count(o.mixSet), 1u) << o.mixSet.value_or(~0u);
+                    EXPECT_EQ(mixSetErrorAllowed.count(o.mixSetError), 1u) << o.mixSetError.value_or(~0u);
+                    EXPECT_TRUE(o.displayType0 == right.displayType0 || o.displayType0 == kStale);
+                    for (int i = 0; i < 5; ++i)
+                        EXPECT_TRUE(o.tuner[i] == right.tuner[i] || o.tuner[i] == std::string("stale"))
+                            << i << ": " << o.tuner[i].value_or("<none>");
+                });
+            std::cout << GetParam().pszName << ": " << strFunction << " failed at each of " << nCalls << " calls"
+                      << (bAndAfter ? " and every call after it\n" : "\n");
+            nFailurePoints += nCalls;
+        }
     }
     EXPECT_GT(nFailurePoints, 0);
 }
