@@ -2,7 +2,8 @@
 // failing in turn, through the test program's imports. A failed write is not
 // reported and does not change the course of the run: every value holds what
 // the run gives it, or, where its write failed, what it held before (or an
-// earlier value of the same run); MixSetError only ever says 0, 101 or 102.
+// earlier value of the same run); so MixSetError says 0, 101 or 102 as the
+// mixer decides, or keeps its previous value where its own write failed.
 #include "DeviceDetection.h"
 #include "ImportFault.h"
 #include "KelporaFixture.h"
