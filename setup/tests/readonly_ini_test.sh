@@ -30,19 +30,8 @@ mount --bind "$dir/ZEBTV.INI" "$dir/ZEBTV.INI" && mount -o remount,bind,ro "$dir
 "$WINESERVER" -p >/dev/null 2>&1
 trap '"$WINESERVER" -k >/dev/null 2>&1; "$WINESERVER" -w >/dev/null 2>&1' EXIT
 
-passes=0 failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok   $1"; passes=$((passes + 1)); else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+. "$here/../../tests/support/script-checks.sh"
 windriver() { "$WINE" "$bin/WinDriver.exe" "$@" </dev/null 2>/dev/null; }
-ends_within() {  # ends_within PID SECONDS
-  local i
-  for ((i = 0; i < $2 * 5; i++)); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.2
-  done
-  return 1
-}
 caption='quorlin ＴＶセットアップ'
 # The Wine path of the file, as the message names it.
 winpath=$("$WINE" winepath -w "$dir/ZEBTV.INI" 2>/dev/null </dev/null | tr -d '\r')
