@@ -124,7 +124,7 @@ TEST_F(RestartWindowsTest, WithoutTokensAsOn98TheRestartIsStillAskedFor)
 TEST_F(RestartWindowsTest, YesToTheQuestionRestartsWithThePrivilegeEnabled)
 {
     AddBt848ClassKey("0000", false);
-    QuestionAnswerer answerer(IDYES);
+    QuestionAnswerer answerer(IDYES, "Drovimax");
     RunRepairPass(START_PASS);
     EXPECT_EQ(answerer.Count(), 1);
     ASSERT_EQ(g_exitCalls.size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(RestartWindowsTest, YesToTheQuestionRestartsWithThePrivilegeEnabled)
 TEST_F(RestartWindowsTest, NoToTheQuestionLeavesThePrivilegeAlone)
 {
     AddBt848ClassKey("0000", false);
-    QuestionAnswerer answerer(IDNO);
+    QuestionAnswerer answerer(IDNO, "Drovimax");
     RunRepairPass(START_PASS);
     EXPECT_EQ(answerer.Count(), 1);
     EXPECT_TRUE(g_exitCalls.empty());
