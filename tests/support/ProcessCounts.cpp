@@ -63,7 +63,8 @@ std::vector<HANDLE> OwnHandles()
         buffer.resize(buffer.size() * 2);
     if (!NT_SUCCESS(status)) {
         char szError[80];
-        wsprintfA(szError, "the system's handle list cannot be read: status 0x%08lX", static_cast<unsigned long>(status));
+        wsprintfA(szError, "the system's handle list cannot be read: status 0x%08lX",
+                  static_cast<unsigned long>(status));
         throw std::runtime_error(szError);
     }
     std::vector<HANDLE> handles;
