@@ -64,6 +64,15 @@ def gtest_reports(folder):
     return reports
 
 
+def skip_reason(element):
+    """': REASON' from GoogleTest's "FILE:LINE\nREASON" message, or ''."""
+    lines = (element.get('message') or '').strip().splitlines() if element is not None else []
+    if lines and re.search(r':\d+$', lines[0]):
+        lines = lines[1:]
+    reason = ' '.join(line.strip() for line in lines)
+    return f': {reason}' if reason else ''
+
+
 def gtest_cases(path):
     """Counts of one GoogleTest report, or None when it cannot be read."""
     root = read_xml(path)
@@ -76,9 +85,7 @@ def gtest_cases(path):
             counts.failed += 1
         elif case.find('skipped') is not None or case.get('result') == 'skipped' or case.get('status') == 'notrun':
             counts.skipped += 1
-            reason = case.find('skipped')
-            message = (reason.get('message') or '').strip() if reason is not None else ''
-            counts.skipped_names.append(f"{name}: {message}" if message else name)
+            counts.skipped_names.append(name + skip_reason(case.find('skipped')))
         else:
             counts.passed += 1
     return counts

@@ -29,7 +29,7 @@ def gtest_report(*cases):
     for full, result in cases:
         suite, name = full.split('.')
         inner = {'ok': '', 'failed': '<failure message="boom"/>',
-                 'skipped': '<skipped message="not under emulation"/>'}[result]
+                 'skipped': '<skipped message="ProgramTest.cpp:519&#x0A;not under emulation"/>'}[result]
         status = 'result="skipped"' if result == 'skipped' else 'result="completed"'
         body.append(f'<testcase name="{name}" classname="{suite}" status="run" {status}>{inner}</testcase>')
     return f'<?xml version="1.0"?><testsuites><testsuite name="x">{"".join(body)}</testsuite></testsuites>'
