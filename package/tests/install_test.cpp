@@ -66,6 +66,15 @@ void WriteFile(const std::string &strPath, const std::string &strText)
 
 bool Exists(const std::string &strPath) { return GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// An installed file as the one it was installed from. Both must be there:
+// two missing files read alike.
+void ExpectCopyOf(const std::string &strInstalled, const std::string &strSource)
+{
+    ASSERT_TRUE(Exists(strSource)) << strSource;
+    ASSERT_TRUE(Exists(strInstalled)) << strInstalled << " not installed";
+    EXPECT_EQ(ReadFile(strInstalled), ReadFile(strSource)) << strInstalled;
+}
+
 // Runs msiexec with the arguments; its exit code (0 success, 3010 success
 // needing a restart), or -1 when it did not end within a minute.
 long Msiexec(const std::string &strArgs)
@@ -195,7 +204,7 @@ protected:
     void SetUp() override
     {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        Clean();
+        ASSERT_NO_FATAL_FAILURE(Clean());
     }
     void TearDown() override
     {
@@ -207,19 +216,20 @@ protected:
     static void Clean()
     {
         for (const std::string &strCode : InstalledProducts())
-            Msiexec("/x " + strCode + " /qn");
+            EXPECT_EQ(Msiexec("/x " + strCode + " /qn"), 0) << "uninstalling " << strCode;
         RemoveFolder(InstallDir());
         DeleteKeyTree(HKEY_LOCAL_MACHINE, kVendorKey);
+        ASSERT_TRUE(InstalledProducts().empty()) << "a Quorlin product is still installed";
+        ASSERT_FALSE(Exists(InstallDir())) << "the program folder is still there";
+        ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kVendorKey)) << "the settings key is still there";
     }
 
     static void ExpectInstalledFiles()
     {
         for (const char *pszName : kPrograms)
-            EXPECT_EQ(ReadFile(InstallDir() + pszName), ReadFile(WinPath(QUORLIN_PROGRAM_DIR) + "\\" + pszName))
-                << pszName;
+            ExpectCopyOf(InstallDir() + pszName, WinPath(QUORLIN_PROGRAM_DIR) + "\\" + pszName);
         for (const char *pszName : kDataFiles)
-            EXPECT_EQ(ReadFile(InstallDir() + pszName), ReadFile(WinPath(QUORLIN_DATA_DIR) + "\\" + pszName))
-                << pszName;
+            ExpectCopyOf(InstallDir() + pszName, WinPath(QUORLIN_DATA_DIR) + "\\" + pszName);
         ExpectShiftJisReadMe(InstallDir() + ReadMeName());
     }
 };
@@ -255,7 +265,7 @@ TEST_F(InstallTest, WithoutDeviceIniTheDriverSettingsAreLeftAlone)
     // Nobody's value, then a value that the card's own setup wrote.
     for (const char *pszBefore : {"(none)", "C:\\card\\bt848.ini"}) {
         SCOPED_TRACE(pszBefore);
-        Clean();
+        ASSERT_NO_FATAL_FAILURE(Clean());
         if (std::string(pszBefore) != "(none)")
             SetString(HKEY_LOCAL_MACHINE, kDriversKey, "DeviceINI", pszBefore);
         ASSERT_EQ(Install(g_strPackage), 0);
@@ -401,7 +411,7 @@ TEST_F(InstallTest, TheShipped32BitPackageInstallsWhere32BitProgramsLive)
     ASSERT_EQ(Install(strShipped, std::string("DEVICEINI=") + kCardIni), 0);
 
     for (const char *pszName : kPrograms)
-        EXPECT_EQ(ReadFile(strDir + pszName), ReadFile(strDist + pszName)) << pszName;
+        ExpectCopyOf(strDir + pszName, strDist + pszName);
     for (const char *pszName : kDataFiles)
         EXPECT_TRUE(Exists(strDir + pszName)) << pszName;
     ExpectShiftJisReadMe(strDir + ReadMeName());
