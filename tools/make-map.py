@@ -154,10 +154,15 @@ class Canvas:
                 if left < right:
                     yield row, left, right
 
-    def fill_rings(self, rings, colour):
+    def fill_rings(self, rings, colour, over=None):
+        """Fills the inside of rings, or only its pixels of the colour `over`."""
         for row, left, right in self.spans(rings):
             base = row * self.width
-            self.pixels[base + left:base + right] = bytes([colour]) * (right - left)
+            if over is None:
+                self.pixels[base + left:base + right] = bytes([colour]) * (right - left)
+            else:
+                self.pixels[base + left:base + right] = \
+                    self.pixels[base + left:base + right].replace(bytes([over]), bytes([colour]))
 
     def line(self, points, colour, over):
         """Draws a polyline, changing only pixels of the colours in `over`."""
@@ -214,16 +219,6 @@ def project(points, scale):
     return [tuple(c * scale for c in mapgrid.lonlat_to_px(lon, lat)) for lon, lat in points]
 
 
-def inside_rings(x, y, rings):
-    """Whether a point lies inside rings (even-odd)."""
-    inside = False
-    for points in rings:
-        for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
-            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
-                inside = not inside
-    return inside
-
-
 class Map:
     """The map drawn at `scale` canvas pixels per map pixel."""
 
@@ -232,7 +227,6 @@ class Map:
         self.width, self.height = round(mapgrid.MAP_W * scale), round(mapgrid.MAP_H * scale)
         self.canvas = Canvas(self.width, self.height, SEA)
         self.city_half = city_half
-        self.japan_rings = [project(r, scale) for rings in sources.japan.rings for r in rings]
         self.lakes_drawn = []
 
     def visible(self, rings):
@@ -240,31 +234,35 @@ class Map:
                 if not (max(p[0] for p in r) < 0 or min(p[0] for p in r) >= self.width or
                         max(p[1] for p in r) < 0 or min(p[1] for p in r) >= self.height)]
 
-    def on_japan(self, points):
-        """Whether a ring's centre lies on Japan's land (the Northern Territories
-        are Japanese land, whatever the foreign outlines say)."""
-        x = sum(p[0] for p in points) / len(points)
-        y = sum(p[1] for p in points) / len(points)
-        return inside_rings(x, y, [r for r in self.japan_rings
-                                   if min(p[0] for p in r) <= x <= max(p[0] for p in r)
-                                   and min(p[1] for p in r) <= y <= max(p[1] for p in r)])
+    def land_share(self, rings):
+        """(pixels inside rings, how many of them show Japanese land now)."""
+        count = on_land = 0
+        for row, left, right in self.canvas.spans(rings):
+            count += right - left
+            on_land += self.canvas.pixels[row * self.width + left:row * self.width + right].count(LAND)
+        return count, on_land
+
+    def draw_japan(self, japan):
+        for rings in japan.rings:
+            self.canvas.fill_rings([project(r, self.scale) for r in rings], LAND)
 
     def draw_foreign(self, countries):
+        """Foreign land around Japan's, leaving out the outlines that lie mostly
+        on Japan (the Northern Territories are Japanese land on this map)."""
         for key in sorted(countries):
             if key == JAPAN:
                 continue
             rings = []
             for polygon in countries[key]:
                 for points in self.visible([project(p, self.scale) for p in polygon]):
-                    if not self.on_japan(points):
+                    count, on_land = self.land_share([points])
+                    if on_land * 4 < count:
                         rings.append(points)
             if rings:
-                self.canvas.fill_rings(rings, FOREIGN)
+                self.canvas.fill_rings(rings, FOREIGN, over=SEA)
                 self.canvas.outline_rings(rings, FOREIGN_COAST, {FOREIGN, SEA})
 
-    def draw_japan(self, japan):
-        for rings in japan.rings:
-            self.canvas.fill_rings([project(r, self.scale) for r in rings], LAND)
+    def draw_coast(self, japan):
         for arc in japan.coast:
             self.canvas.line(project(arc, self.scale), COAST, {LAND, SEA})
 
@@ -276,14 +274,12 @@ class Map:
         for source, rings in lakes:
             projected = [project(r, self.scale) for r in rings]
             spans = list(self.canvas.spans(projected))
-            count = sum(right - left for _, left, right in spans)
+            count, on_land = self.land_share(projected)
             if not count:
                 continue
             lat = sum(p[1] for p in rings[0]) / len(rings[0])
             if count * km2_per_px(lat) / (self.scale * self.scale) < MIN_LAKE_KM2:
                 continue
-            on_land = sum(self.canvas.pixels[row * self.width + left:row * self.width + right].count(LAND)
-                          for row, left, right in spans)
             if on_land * 2 < count or any(drawn[row * self.width + left:row * self.width + right].count(1)
                                           for row, left, right in spans):
                 continue
@@ -337,8 +333,9 @@ def place_labels(places, avoid, glyphs, size, tile, scale, marks_first=False):
 def tile_map(sources):
     """The map view's map: every place that fits named, no label across a tile edge."""
     m = Map(sources, 1.0, 2)
-    m.draw_foreign(sources.countries)
     m.draw_japan(sources.japan)
+    m.draw_foreign(sources.countries)
+    m.draw_coast(sources.japan)
     m.draw_lakes(sources.lakes)
     m.draw_rivers(sources.rivers)
     m.draw_borders(sources.japan, BORDER)
@@ -352,8 +349,9 @@ def overview_map(sources):
     centres named. Its tower dots lie too close for names to miss them, so
     the dots are drawn over the names: every one stays in sight."""
     m = Map(sources, 480 / mapgrid.MAP_W, 0)
-    m.draw_foreign(sources.countries)
     m.draw_japan(sources.japan)
+    m.draw_foreign(sources.countries)
+    m.draw_coast(sources.japan)
     m.draw_lakes(sources.lakes)
     m.draw_borders(sources.japan, BORDER_LIGHT)
     centres = [p for p in sources.places if p[1] in REGIONAL_CENTRES and p[0] <= placenames.DESIGNATED]
