@@ -302,10 +302,15 @@ class Map:
             self.canvas.square(cx, cy, self.city_half + 1, CITY_EDGE)
             self.canvas.square(cx, cy, self.city_half, CITY)
 
-    def label(self, places, avoid, tile, marks_first=False):
+    def land_under(self, box):
+        """How much of Japan's land a box hides."""
+        return sum(self.canvas.pixels[y * self.width + box[0]:y * self.width + box[2]].count(LAND)
+                   for y in range(max(0, box[1]), min(self.height, box[3])))
+
+    def label(self, places, avoid, tile, marks_first=False, cost=None):
         """Names the places that fit, none over a box of `avoid`; returns the labels placed."""
         glyphs = maplabels.Glyphs()
-        labels = place_labels(places, avoid, glyphs, (self.width, self.height), tile, self.scale, marks_first)
+        labels = place_labels(places, avoid, glyphs, (self.width, self.height), tile, self.scale, marks_first, cost)
         maplabels.draw(self.canvas, labels, glyphs, BLACK, WHITE, BLACK, MARK_FILL)
         return labels
 
@@ -321,13 +326,13 @@ def tower_boxes(sites, scale, city_half):
     return [maplabels.box_around(cx, cy, city_half + 1) for cx, cy in tower_centres(sites, scale)]
 
 
-def place_labels(places, avoid, glyphs, size, tile, scale, marks_first=False):
+def place_labels(places, avoid, glyphs, size, tile, scale, marks_first=False, cost=None):
     """The labels of places = [(rank, text, lat, lon)] on a canvas at `scale`."""
     at = []
     for rank, text, lat, lon in places:
         x, y = mapgrid.lonlat_to_px(lon, lat)
         at.append((rank, text, int(x * scale), int(y * scale)))
-    return maplabels.place(at, avoid, glyphs, size, tile, marks_first)
+    return maplabels.place(at, avoid, glyphs, size, tile, marks_first, cost)
 
 
 def tile_map(sources):
@@ -356,7 +361,7 @@ def overview_map(sources):
     m.draw_borders(sources.japan, BORDER_LIGHT)
     centres = [p for p in sources.places if p[1] in REGIONAL_CENTRES and p[0] <= placenames.DESIGNATED]
     assert len(centres) == len(REGIONAL_CENTRES), 'a regional centre is missing from the office list'
-    m.labels = m.label(centres, [], (m.width, m.height), marks_first=True)
+    m.labels = m.label(centres, [], (m.width, m.height), marks_first=True, cost=m.land_under)
     assert len(m.labels) == len(centres), 'a regional centre found no room on the overview'
     m.draw_towers(sources.sites)
     return m

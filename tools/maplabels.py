@@ -102,13 +102,14 @@ class Label:
         return 'Label(%r, %r, mark=%r, box=%r)' % (self.rank, self.text, self.mark, self.box)
 
 
-def place(places, tower_boxes, glyphs, size, tile, marks_first=False):
+def place(places, tower_boxes, glyphs, size, tile, marks_first=False, cost=None):
     """Labels for places = [(rank, text, x, y)] in pixels of a canvas of the
     given size cut into tiles of the given size, none covering a tower box.
     A place whose mark would fall on a tower mark is named beside the tower
     mark instead of getting a mark of its own. Places that fit nowhere are
     left out. With marks_first, every place's mark is kept clear of every
-    name, not only the marks of places named before it."""
+    name, not only the marks of places named before it. With cost, a function
+    of a box, the free spot of least cost is taken rather than the first."""
     width, height = size
     tile_w, tile_h = tile
     taken = Occupied()
@@ -130,18 +131,18 @@ def place(places, tower_boxes, glyphs, size, tile, marks_first=False):
             continue
         w, h = glyphs.render(text)[:2]
         home = (x // tile_w, y // tile_h)
-        for box in candidates(anchor, w, h):
-            # The name stays whole on the tile of its place; a mark may be cut as tower marks are.
-            if box[2] > width or box[3] > height or tile_of(box, tile_w, tile_h) != home:
-                continue
-            if taken.hits(box):
-                continue
-            own_mark = None if under else mark
-            if own_mark and not marks_first:
-                taken.add(own_mark)
-            taken.add(box)
-            labels.append(Label(rank, text, own_mark, box))
-            break
+        free = [box for box in candidates(anchor, w, h)
+                # The name stays whole on the tile of its place; a mark may be cut as tower marks are.
+                if box[2] <= width and box[3] <= height and tile_of(box, tile_w, tile_h) == home
+                and not taken.hits(box)]
+        if not free:
+            continue
+        box = min(free, key=cost) if cost else free[0]
+        own_mark = None if under else mark
+        if own_mark and not marks_first:
+            taken.add(own_mark)
+        taken.add(box)
+        labels.append(Label(rank, text, own_mark, box))
     return labels
 
 
