@@ -12,22 +12,34 @@ LAKE = 2        # shoreline level: 1 land, 2 lake, 3 island in a lake, 4 pond
 FULL = 65535    # offset units to a bin side
 
 
-def _bins(f, box):
-    """(bin index, west, south) of the bins in box = (west, south, east, north)."""
-    size = int(f['Bin_size_in_minutes'][0])
-    assert size == 60, 'one-degree bins expected'
-    nx = int(f['N_bins_in_360_longitude_range'][0])
-    west, south, east, north = box
-    for lat in range(south, north):
-        for lon in range(west, east):
-            yield (90 - lat - 1) * nx + lon, lon, lat
+class _Binned:
+    """An open binned file: the segments of the bins in a box, and their points."""
 
+    def __init__(self, f):
+        assert int(f['Bin_size_in_minutes'][0]) == 60, 'one-degree bins expected'
+        self.f = f
+        self.nx = int(f['N_bins_in_360_longitude_range'][0])
+        self.first = f['Id_of_first_segment_in_a_bin'][:]
+        self.count = f['N_segments_in_a_bin'][:]
+        self.start = f['Id_of_first_point_in_a_segment'][:]
+        self.lons = f['Relative_longitude_from_SW_corner_of_bin']
+        self.lats = f['Relative_latitude_from_SW_corner_of_bin']
 
-def _points(lons, lats, first, count, west, south):
-    """A piece's points in whole offset units from (0, 0) east, (0, 0) north."""
-    xs = lons[first:first + count].astype('int64') & 0xFFFF
-    ys = lats[first:first + count].astype('int64') & 0xFFFF
-    return [(west * FULL + int(x), south * FULL + int(y)) for x, y in zip(xs, ys)]
+    def segments(self, box):
+        """(segment, west, south) of every segment in the bins of box = (west, south, east, north)."""
+        west, south, east, north = box
+        for lat in range(south, north):
+            for lon in range(west, east):
+                b = (90 - lat - 1) * self.nx + lon
+                for s in range(self.first[b], self.first[b] + self.count[b]):
+                    yield s, lon, lat
+
+    def points(self, segment, count, west, south):
+        """A segment's points in whole offset units east and north of (0, 0)."""
+        lo = int(self.start[segment])
+        xs = self.lons[lo:lo + count].astype('int64') & 0xFFFF
+        ys = self.lats[lo:lo + count].astype('int64') & 0xFFFF
+        return [(west * FULL + int(x), south * FULL + int(y)) for x, y in zip(xs, ys)]
 
 
 def _degrees(points):
@@ -38,27 +50,18 @@ def lakes(box, min_km2, path=DIR + '/binned_GSHHS_f.nc'):
     """[(GSHHG id, area in km², [ring of (lon, lat), ...]), ...] of the lakes of
     at least min_km2 with a piece in the box, largest first."""
     with h5py.File(path, 'r') as f:
-        first_seg = f['Id_of_first_segment_in_a_bin'][:]
-        n_seg = f['N_segments_in_a_bin'][:]
+        binned = _Binned(f)
         info = f['Embedded_npts_levels_exit_entry_for_a_segment'][:]
-        start = f['Id_of_first_point_in_a_segment'][:]
         ids = f['Id_of_GSHHS_ID'][:]
         area = f['The_km_squared_area_of_polygons'][:]
-        lons = f['Relative_longitude_from_SW_corner_of_bin']
-        lats = f['Relative_latitude_from_SW_corner_of_bin']
         pieces = {}
-        for b, west, south in _bins(f, box):
-            for s in range(first_seg[b], first_seg[b] + n_seg[b]):
-                level, count = (int(info[s]) >> 6) & 7, int(info[s]) >> 9
-                g = int(ids[s])
-                if level != LAKE or area[g] < min_km2:
-                    continue
-                lo, hi = int(start[s]), int(start[s]) + count
-                pieces.setdefault(g, []).append(_points(lons[lo:hi], lats[lo:hi], 0, count, west, south))
-        result = []
-        for g in sorted(pieces, key=lambda k: (-area[k], k)):
-            result.append((g, float(area[g]), [_degrees(r) for r in _chain(pieces[g])]))
-        return result
+        for s, west, south in binned.segments(box):
+            level, count = (int(info[s]) >> 6) & 7, int(info[s]) >> 9
+            g = int(ids[s])
+            if level == LAKE and area[g] >= min_km2:
+                pieces.setdefault(g, []).append(binned.points(s, count, west, south))
+        return [(g, float(area[g]), [_degrees(r) for r in _chain(pieces[g])])
+                for g in sorted(pieces, key=lambda k: (-area[k], k))]
 
 
 def _chain(pieces):
@@ -86,19 +89,9 @@ def _chain(pieces):
 def rivers(box, levels, path=DIR + '/binned_river_f.nc'):
     """[(level, [(lon, lat), ...]), ...]: the river lines of the given levels
     (1 double-lined, 2 permanent major, 3 additional major, 4 additional)."""
-    result = []
     with h5py.File(path, 'r') as f:
-        first_seg = f['Id_of_first_segment_in_a_bin'][:]
-        n_seg = f['N_segments_in_a_bin'][:]
+        binned = _Binned(f)
         level = f['Hierarchial_level_of_a_segment'][:]
-        start = f['Id_of_first_point_in_a_segment'][:]
         count = f['N_points_for_a_segment'][:]
-        lons = f['Relative_longitude_from_SW_corner_of_bin']
-        lats = f['Relative_latitude_from_SW_corner_of_bin']
-        for b, west, south in _bins(f, box):
-            for s in range(first_seg[b], first_seg[b] + n_seg[b]):
-                if int(level[s]) not in levels:
-                    continue
-                lo, n = int(start[s]), int(count[s])
-                result.append((int(level[s]), _degrees(_points(lons[lo:lo + n], lats[lo:lo + n], 0, n, west, south))))
-    return result
+        return [(int(level[s]), _degrees(binned.points(s, int(count[s]), west, south)))
+                for s, west, south in binned.segments(box) if int(level[s]) in levels]

@@ -346,6 +346,8 @@ def tile_map(sources):
     m.draw_borders(sources.japan, BORDER)
     m.draw_towers(sources.sites)
     m.labels = m.label(sources.places, tower_boxes(sources.sites, 1.0, m.city_half), (mapgrid.TILE_W, mapgrid.TILE_H))
+    named = sum(1 for label in m.labels if label.rank == placenames.CAPITAL)
+    assert named == 47, 'only %d prefectural capitals found room for their names' % named
     return m
 
 
