@@ -35,7 +35,7 @@ SOURCES = os.path.join(HERE, '..', 'data', 'sources')
 JAPAN = '392'
 JAPAN_BOX = (122, 24, 149, 46)  # whole degrees (west, south, east, north) holding every lake of Japan
 MIN_LAKE_KM2 = 5.0
-RIVER_LEVELS = {1, 2, 3, 4}
+RIVER_LEVELS = {1, 2, 3, 4}  # GSHHG levels up to its additional rivers: a few dozen in Japan
 # The regional centres the overview names.
 REGIONAL_CENTRES = ['札幌', '仙台', '新潟', '東京', '金沢', '名古屋', '大阪', '広島', '高松', '福岡', '鹿児島', '那覇']
 
@@ -222,7 +222,7 @@ def project(points, scale):
 class Map:
     """The map drawn at `scale` canvas pixels per map pixel."""
 
-    def __init__(self, sources, scale, city_half):
+    def __init__(self, scale, city_half):
         self.scale = scale
         self.width, self.height = round(mapgrid.MAP_W * scale), round(mapgrid.MAP_H * scale)
         self.canvas = Canvas(self.width, self.height, SEA)
@@ -234,10 +234,10 @@ class Map:
                 if not (max(p[0] for p in r) < 0 or min(p[0] for p in r) >= self.width or
                         max(p[1] for p in r) < 0 or min(p[1] for p in r) >= self.height)]
 
-    def land_share(self, rings):
-        """(pixels inside rings, how many of them show Japanese land now)."""
+    def land_share(self, spans):
+        """(pixels of the spans, how many of them show Japanese land now)."""
         count = on_land = 0
-        for row, left, right in self.canvas.spans(rings):
+        for row, left, right in spans:
             count += right - left
             on_land += self.canvas.pixels[row * self.width + left:row * self.width + right].count(LAND)
         return count, on_land
@@ -255,7 +255,7 @@ class Map:
             rings = []
             for polygon in countries[key]:
                 for points in self.visible([project(p, self.scale) for p in polygon]):
-                    count, on_land = self.land_share([points])
+                    count, on_land = self.land_share(self.canvas.spans([points]))
                     if on_land * 4 < count:
                         rings.append(points)
             if rings:
@@ -274,7 +274,7 @@ class Map:
         for source, rings in lakes:
             projected = [project(r, self.scale) for r in rings]
             spans = list(self.canvas.spans(projected))
-            count, on_land = self.land_share(projected)
+            count, on_land = self.land_share(spans)
             if not count:
                 continue
             lat = sum(p[1] for p in rings[0]) / len(rings[0])
@@ -310,7 +310,8 @@ class Map:
     def label(self, places, avoid, tile, marks_first=False, cost=None):
         """Names the places that fit, none over a box of `avoid`; returns the labels placed."""
         glyphs = maplabels.Glyphs()
-        labels = place_labels(places, avoid, glyphs, (self.width, self.height), tile, self.scale, marks_first, cost)
+        labels = place_labels(places, avoid, glyphs, (self.width, self.height), tile, self.scale,
+                              marks_first, cost)
         maplabels.draw(self.canvas, labels, glyphs, BLACK, WHITE, BLACK, MARK_FILL)
         return labels
 
@@ -337,7 +338,7 @@ def place_labels(places, avoid, glyphs, size, tile, scale, marks_first=False, co
 
 def tile_map(sources):
     """The map view's map: every place that fits named, no label across a tile edge."""
-    m = Map(sources, 1.0, 2)
+    m = Map(1.0, 2)
     m.draw_japan(sources.japan)
     m.draw_foreign(sources.countries)
     m.draw_coast(sources.japan)
@@ -345,7 +346,8 @@ def tile_map(sources):
     m.draw_rivers(sources.rivers)
     m.draw_borders(sources.japan, BORDER)
     m.draw_towers(sources.sites)
-    m.labels = m.label(sources.places, tower_boxes(sources.sites, 1.0, m.city_half), (mapgrid.TILE_W, mapgrid.TILE_H))
+    m.labels = m.label(sources.places, tower_boxes(sources.sites, 1.0, m.city_half),
+                       (mapgrid.TILE_W, mapgrid.TILE_H))
     named = sum(1 for label in m.labels if label.rank == placenames.CAPITAL)
     assert named == 47, 'only %d prefectural capitals found room for their names' % named
     return m
@@ -355,7 +357,7 @@ def overview_map(sources):
     """The overview: the same map at 480 x 360, lighter borders, the regional
     centres named. Its tower dots lie too close for names to miss them, so
     the dots are drawn over the names: every one stays in sight."""
-    m = Map(sources, 480 / mapgrid.MAP_W, 0)
+    m = Map(480 / mapgrid.MAP_W, 0)
     m.draw_japan(sources.japan)
     m.draw_foreign(sources.countries)
     m.draw_coast(sources.japan)
