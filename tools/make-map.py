@@ -228,6 +228,7 @@ class Map:
         self.canvas = Canvas(self.width, self.height, SEA)
         self.city_half = city_half
         self.lakes_drawn = []
+        self.lake_pixels = bytearray(self.width * self.height)  # 1 where a lake is drawn
 
     def visible(self, rings):
         return [r for r in rings
@@ -270,7 +271,7 @@ class Map:
         """A lake is drawn where at least half of it shows Japanese land (so not
         abroad, not in the sea) and it touches no lake drawn before: where both
         sources have a lake, the first source's outline is kept."""
-        drawn = bytearray(self.width * self.height)
+        drawn = self.lake_pixels
         for source, rings in lakes:
             projected = [project(r, self.scale) for r in rings]
             spans = list(self.canvas.spans(projected))
@@ -302,9 +303,14 @@ class Map:
             self.canvas.square(cx, cy, self.city_half + 1, CITY_EDGE)
             self.canvas.square(cx, cy, self.city_half, CITY)
 
+    def lake_under(self, box):
+        """How much of the lakes a box hides."""
+        return sum(self.lake_pixels[y * self.width + max(0, box[0]):y * self.width + box[2]].count(1)
+                   for y in range(max(0, box[1]), min(self.height, box[3])))
+
     def land_under(self, box):
         """How much of Japan's land a box hides."""
-        return sum(self.canvas.pixels[y * self.width + box[0]:y * self.width + box[2]].count(LAND)
+        return sum(self.canvas.pixels[y * self.width + max(0, box[0]):y * self.width + box[2]].count(LAND)
                    for y in range(max(0, box[1]), min(self.height, box[3])))
 
     def label(self, places, avoid, tile, marks_first=False, cost=None):
@@ -337,7 +343,8 @@ def place_labels(places, avoid, glyphs, size, tile, scale, marks_first=False, co
 
 
 def tile_map(sources):
-    """The map view's map: every place that fits named, no label across a tile edge."""
+    """The map view's map: every place that fits named, no label across a tile
+    edge, each name where it hides the least of the lakes."""
     m = Map(1.0, 2)
     m.draw_japan(sources.japan)
     m.draw_foreign(sources.countries)
@@ -347,7 +354,7 @@ def tile_map(sources):
     m.draw_borders(sources.japan, BORDER)
     m.draw_towers(sources.sites)
     m.labels = m.label(sources.places, tower_boxes(sources.sites, 1.0, m.city_half),
-                       (mapgrid.TILE_W, mapgrid.TILE_H))
+                       (mapgrid.TILE_W, mapgrid.TILE_H), cost=m.lake_under)
     named = sum(1 for label in m.labels if label.rank == placenames.CAPITAL)
     assert named == 47, 'only %d prefectural capitals found room for their names' % named
     return m
