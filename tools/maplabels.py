@@ -2,16 +2,17 @@
 black on a one-pixel light halo, in IPA Gothic without anti-aliasing (so the
 map is the same bytes on every machine).
 
-Labels are placed in rank order, each at the first of its candidate spots
-that covers no tower mark, no other mark and no other label, and that lies
-with its mark inside one tile: any tile edge can be the edge of the map
-view, and a name cut there cannot be read."""
+Labels are placed in rank order, each at a spot beside its mark that covers
+no tower mark, no other mark and no other label, and that lies whole inside
+the tile of its place: any tile edge can be the edge of the map view, and a
+name cut there cannot be read."""
 from PIL import Image, ImageDraw, ImageFont
 
 FONT = '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf'
 SIZE = 12
 MARK_HALF = 2   # a place mark is 5 x 5 pixels
 GAP = 1         # between a mark and its name
+CLEAR = 1       # between a name and any other name or mark, so that neighbours do not run together
 
 
 class Glyphs:
@@ -23,16 +24,21 @@ class Glyphs:
         self.cache = {}
 
     def render(self, text):
+        """(width, height, letter pixels, halo pixels) of a name."""
         if text not in self.cache:
             left, top, right, bottom = self.font.getbbox(text)
-            w, h = right - left, bottom - top
-            image = Image.new('1', (w + 2, h + 2), 0)
+            margin = 4  # room for whatever the outline box leaves out, and the halo
+            w, h = right - left + 2 * margin, bottom - top + 2 * margin
+            image = Image.new('1', (w, h), 0)
             draw = ImageDraw.Draw(image)
             draw.fontmode = '1'
-            draw.text((1 - left, 1 - top), text, font=self.font, fill=1)
-            ink = {(x, y) for y in range(h + 2) for x in range(w + 2) if image.getpixel((x, y))}
+            draw.text((margin - left, margin - top), text, font=self.font, fill=1)
+            ink = {(x, y) for y in range(h) for x in range(w) if image.getpixel((x, y))}
             halo = {(x + dx, y + dy) for x, y in ink for dx in (-1, 0, 1) for dy in (-1, 0, 1)} - ink
-            self.cache[text] = (w + 2, h + 2, sorted(ink), sorted(halo))
+            x0, y0 = min(x for x, _ in halo), min(y for _, y in halo)
+            x1, y1 = max(x for x, _ in halo) + 1, max(y for _, y in halo) + 1
+            self.cache[text] = (x1 - x0, y1 - y0, sorted((x - x0, y - y0) for x, y in ink),
+                                sorted((x - x0, y - y0) for x, y in halo))
         return self.cache[text]
 
 
@@ -43,6 +49,10 @@ def overlaps(a, b):
 
 def union(a, b):
     return (min(a[0], b[0]), min(a[1], b[1]), max(a[2], b[2]), max(a[3], b[3]))
+
+
+def inflate(box, by):
+    return (box[0] - by, box[1] - by, box[2] + by, box[3] + by)
 
 
 def box_around(x, y, half):
@@ -134,7 +144,7 @@ def place(places, tower_boxes, glyphs, size, tile, marks_first=False, cost=None)
         free = [box for box in candidates(anchor, w, h)
                 # The name stays whole on the tile of its place; a mark may be cut as tower marks are.
                 if box[2] <= width and box[3] <= height and tile_of(box, tile_w, tile_h) == home
-                and not taken.hits(box)]
+                and not taken.hits(inflate(box, CLEAR))]
         if not free:
             continue
         box = min(free, key=cost) if cost else free[0]
