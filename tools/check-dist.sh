@@ -100,5 +100,13 @@ else
 fi
 report "build/win32 (i686 instructions only)" "${problems[@]}"
 
+# What Windows 98 has only as failing stubs and only the C runtime may call
+# (tools/windows-floor-notes.md): our own code neither calls them nor makes a
+# std::random_device, whose rand_s ends in an error there.
+problems=()
+[ -z "$objects" ] || while read -r line; do problems+=("$line"); done < <(
+  i686-w64-mingw32-nm -A -u -C $objects | grep -E 'random_device|rand_s|LoadLibraryW|GetModuleHandleW' | head -n 5)
+report "build/win32 (no call to what 98 has only as a stub for the runtime)" "${problems[@]}"
+
 echo "dist: $passed passed, $failed failed"
 [ $failed -eq 0 ]

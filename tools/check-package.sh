@@ -24,7 +24,7 @@ check "no ProgramFiles64Folder" bash -c '! grep -q ProgramFiles64Folder <<<"$1"'
 # Component attribute 256: a 64-bit component.
 check "no 64-bit component" \
   bash -c '[ -n "$1" ] && awk -F"\t" "int(\$4 / 256) % 2 == 1 { bad = 1 } END { exit bad }" <<<"$1"' _ "$(table Component)"
-expected="Drovimax.exe MAPTUNE.exe TVMAP.JPN UMAP2CH.DIC VMAP2CH.DIC kelpora.exe pexdrv.dll"
+expected="Drovimax.exe MAPTUNE.exe README.TXT|お読みください.txt TVMAP.JPN UMAP2CH.DIC VMAP2CH.DIC kelpora.exe pexdrv.dll"
 check "files: $expected" \
   test "$(table File | cut -f3 | sort | tr '\n' ' ' | sed 's/ $//')" = "$expected"
 
@@ -34,6 +34,12 @@ for f in MAPTUNE.exe pexdrv.dll kelpora.exe Drovimax.exe; do
   check "$f is a 32-bit program, the one in dist/" bash -c \
     '[ -n "$1" ] && i686-w64-mingw32-objdump -f "$1" | grep -q "file format pei-i386" && cmp -s "$1" "dist/$2"' _ "$packed" "$f"
 done
+
+readme=$(find "$tmp" -name 'お読みください.txt' -o -name README.TXT | head -1)
+check "the read-me is the Shift-JIS text with CRLF line ends that tools/readme.sh makes" bash -c \
+  '[ -n "$1" ] && bash tools/readme.sh "$2/made.txt" && cmp -s "$1" "$2/made.txt"' _ "$readme" "$tmp"
+check "Start-menu entry for the read-me" \
+  grep -qP '^ReadMeShortcut\tProgramMenuFolder\tREADME\|quorlin お読みください\tReadMe\t\[#ReadMe\]\t' <(table Shortcut)
 
 check "Run entry starts the installed Drovimax" \
   grep -qF $'Software\\Microsoft\\Windows\\CurrentVersion\\Run\tDrovimax\t"[INSTALLDIR]Drovimax.exe"' <(table Registry)

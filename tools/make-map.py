@@ -299,8 +299,11 @@ class Map:
             self.canvas.line(project(arc, self.scale), colour, {LAND, RIVER})
 
     def draw_towers(self, sites):
-        for cx, cy in tower_centres(sites, self.scale):
+        # Every outline before any mark, so that a neighbour's outline never covers a site's own mark.
+        centres = list(tower_centres(sites, self.scale))
+        for cx, cy in centres:
             self.canvas.square(cx, cy, self.city_half + 1, CITY_EDGE)
+        for cx, cy in centres:
             self.canvas.square(cx, cy, self.city_half, CITY)
 
     def lake_under(self, box):
@@ -313,11 +316,11 @@ class Map:
         return sum(self.canvas.pixels[y * self.width + max(0, box[0]):y * self.width + box[2]].count(LAND)
                    for y in range(max(0, box[1]), min(self.height, box[3])))
 
-    def label(self, places, avoid, tile, marks_first=False, cost=None):
+    def label(self, places, avoid, tile, keep_clear=None, cost=None):
         """Names the places that fit, none over a box of `avoid`; returns the labels placed."""
         glyphs = maplabels.Glyphs()
         labels = place_labels(places, avoid, glyphs, (self.width, self.height), tile, self.scale,
-                              marks_first, cost)
+                              keep_clear, cost)
         maplabels.draw(self.canvas, labels, glyphs, BLACK, WHITE, BLACK, MARK_FILL)
         return labels
 
@@ -333,18 +336,19 @@ def tower_boxes(sites, scale, city_half):
     return [maplabels.box_around(cx, cy, city_half + 1) for cx, cy in tower_centres(sites, scale)]
 
 
-def place_labels(places, avoid, glyphs, size, tile, scale, marks_first=False, cost=None):
+def place_labels(places, avoid, glyphs, size, tile, scale, keep_clear=None, cost=None):
     """The labels of places = [(rank, text, lat, lon)] on a canvas at `scale`."""
     at = []
     for rank, text, lat, lon in places:
         x, y = mapgrid.lonlat_to_px(lon, lat)
         at.append((rank, text, int(x * scale), int(y * scale)))
-    return maplabels.place(at, avoid, glyphs, size, tile, marks_first, cost)
+    return maplabels.place(at, avoid, glyphs, size, tile, keep_clear, cost)
 
 
 def tile_map(sources):
     """The map view's map: every place that fits named, no label across a tile
-    edge, each name where it hides the least of the lakes."""
+    edge, each name where it hides the least of the lakes; no name covers a
+    capital's mark, so that every capital is named."""
     m = Map(1.0, 2)
     m.draw_japan(sources.japan)
     m.draw_foreign(sources.countries)
@@ -354,7 +358,7 @@ def tile_map(sources):
     m.draw_borders(sources.japan, BORDER)
     m.draw_towers(sources.sites)
     m.labels = m.label(sources.places, tower_boxes(sources.sites, 1.0, m.city_half),
-                       (mapgrid.TILE_W, mapgrid.TILE_H), cost=m.lake_under)
+                       (mapgrid.TILE_W, mapgrid.TILE_H), keep_clear=placenames.CAPITAL, cost=m.lake_under)
     named = sum(1 for label in m.labels if label.rank == placenames.CAPITAL)
     assert named == 47, 'only %d prefectural capitals found room for their names' % named
     return m
@@ -372,7 +376,7 @@ def overview_map(sources):
     m.draw_borders(sources.japan, BORDER_LIGHT)
     centres = [p for p in sources.places if p[1] in REGIONAL_CENTRES and p[0] <= placenames.DESIGNATED]
     assert len(centres) == len(REGIONAL_CENTRES), 'a regional centre is missing from the office list'
-    m.labels = m.label(centres, [], (m.width, m.height), marks_first=True, cost=m.land_under)
+    m.labels = m.label(centres, [], (m.width, m.height), keep_clear=placenames.VILLAGE, cost=m.land_under)
     assert len(m.labels) == len(centres), 'a regional centre found no room on the overview'
     m.draw_towers(sources.sites)
     return m

@@ -112,22 +112,25 @@ class Label:
         return 'Label(%r, %r, mark=%r, box=%r)' % (self.rank, self.text, self.mark, self.box)
 
 
-def place(places, tower_boxes, glyphs, size, tile, marks_first=False, cost=None):
+def place(places, tower_boxes, glyphs, size, tile, keep_clear=None, cost=None):
     """Labels for places = [(rank, text, x, y)] in pixels of a canvas of the
     given size cut into tiles of the given size, none covering a tower box.
     A place whose mark would fall on a tower mark is named beside the tower
     mark instead of getting a mark of its own. Places that fit nowhere are
-    left out. With marks_first, every place's mark is kept clear of every
-    name, not only the marks of places named before it. With cost, a function
-    of a box, the free spot of least cost is taken rather than the first."""
+    left out. The marks of the places of rank keep_clear or higher are kept
+    clear of every name from the start, not only of the names placed after
+    them. With cost, a function of a box, the free spot of least cost is
+    taken rather than the first."""
     width, height = size
     tile_w, tile_h = tile
     taken = Occupied()
     for box in tower_boxes:
         taken.add(box)
-    if marks_first:
-        for _, _, x, y in places:
-            taken.add(box_around(x, y, MARK_HALF))
+    reserved = set()
+    if keep_clear is not None:
+        reserved = {box_around(x, y, MARK_HALF) for rank, _, x, y in places if rank <= keep_clear}
+        for box in sorted(reserved):
+            taken.add(box)
     labels = []
     for rank, text, x, y in places:
         mark = box_around(x, y, MARK_HALF)
@@ -137,7 +140,7 @@ def place(places, tower_boxes, glyphs, size, tile, marks_first=False, cost=None)
         anchor = mark
         for t in under:
             anchor = union(anchor, t)
-        if taken.hits(mark, ignore=under + ([mark] if marks_first else [])):
+        if taken.hits(mark, ignore=under + ([mark] if mark in reserved else [])):
             continue
         w, h = glyphs.render(text)[:2]
         home = (x // tile_w, y // tile_h)
@@ -149,7 +152,7 @@ def place(places, tower_boxes, glyphs, size, tile, marks_first=False, cost=None)
             continue
         box = min(free, key=cost) if cost else free[0]
         own_mark = None if under else mark
-        if own_mark and not marks_first:
+        if own_mark and own_mark not in reserved:
             taken.add(own_mark)
         taken.add(box)
         labels.append(Label(rank, text, own_mark, box))

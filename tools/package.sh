@@ -26,8 +26,10 @@ fail() { cat "$log" >&2; echo "package: $1" >&2; exit 1; }
 # wixl takes source files only by relative paths, from the folder it runs in.
 # It reports an unimplemented part of its builder on every run: not an error.
 rel() { realpath --relative-to="$root/package" "$1"; }
+bash "$root/tools/readme.sh" "$tmp/README.TXT" "$version" >"$log" 2>&1 || fail "making the read-me failed"
 (cd "$root/package" &&
   wixl -a "$arch" -D Version="$version" -D ProgramDir="$(rel "$programs")" -D DataDir="$(rel "$data")" \
+    -D ReadMe="$(rel "$tmp/README.TXT")" \
     -D ProgramFilesFolder="$folder" -D Win64=$win64 -o "$tmp/q.msi" Quorlin.wxs) >"$log" 2>&1 || fail "wixl failed"
 
 # Japanese texts: with the database code page 932, msibuild stores the UTF-8
@@ -36,9 +38,10 @@ rel() { realpath --relative-to="$root/package" "$1"; }
 printf '\r\n\r\n932\t_ForceCodepage\r\n' >"$tmp/_ForceCodepage.idt"
 msibuild "$tmp/q.msi" -i "$tmp/_ForceCodepage.idt" >"$log" 2>&1 || fail "setting the code page failed"
 # What wixl cannot express: the DeviceINI component's condition, and a plain
-# (not advertised) Start-menu shortcut that points at the program itself.
+# (not advertised) Start-menu shortcuts that point at the files themselves.
 queries=(-q "UPDATE \`Component\` SET \`Condition\` = 'DEVICEINI' WHERE \`Component\` = 'DeviceIni'"
-  -q "UPDATE \`Shortcut\` SET \`Target\` = '[#MAPTUNE.exe]' WHERE \`Shortcut\` = 'MaptuneShortcut'")
+  -q "UPDATE \`Shortcut\` SET \`Target\` = '[#MAPTUNE.exe]' WHERE \`Shortcut\` = 'MaptuneShortcut'"
+  -q "UPDATE \`Shortcut\` SET \`Target\` = '[#ReadMe]' WHERE \`Shortcut\` = 'ReadMeShortcut'")
 while IFS= read -r line; do
   case $line in ''|--*) ;; *) queries+=(-q "$line") ;; esac
 done <"$root/package/japanese.sql"

@@ -165,6 +165,14 @@ class Placement(unittest.TestCase):
         labels = self.place([(0, '札幌', 40, 60), (2, '小樽', 50, 60)])
         self.assertEqual([label.text for label in labels], ['札幌'])
 
+    def test_marks_kept_clear_from_the_start(self):
+        # The first name's best spot covers the second capital's mark.
+        capitals = [(0, '札幌', 40, 60), (0, '青森', 60, 60)]
+        self.assertEqual([label.text for label in self.place(capitals)], ['札幌'])
+        labels = maplabels.place(capitals, [], self.GLYPHS, (320, 240), (160, 120), keep_clear=0)
+        self.assertEqual([label.text for label in labels], ['札幌', '青森'])
+        self.assertFalse(maplabels.overlaps(labels[0].box, labels[1].mark))
+
     def test_a_name_is_drawn_within_its_box_without_anti_aliasing(self):
         width, height, ink, halo = self.GLYPHS.render('東京')
         self.assertGreater(len(ink), 30)
@@ -180,7 +188,8 @@ class ShippedLabels(unittest.TestCase):
         sites = mm.read_sites(os.path.join(DATA, 'towers.tsv'))
         cls.towers = mm.tower_boxes(sites, 1.0, 2)
         cls.labels = mm.place_labels(shipped_places(), cls.towers, maplabels.Glyphs(),
-                                     (mapgrid.MAP_W, mapgrid.MAP_H), (mapgrid.TILE_W, mapgrid.TILE_H), 1.0)
+                                     (mapgrid.MAP_W, mapgrid.MAP_H), (mapgrid.TILE_W, mapgrid.TILE_H), 1.0,
+                                     keep_clear=placenames.CAPITAL)
 
     def test_every_capital_named_tokyo_once(self):
         capitals = [label.text for label in self.labels if label.rank == placenames.CAPITAL]

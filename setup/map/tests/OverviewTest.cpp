@@ -106,9 +106,10 @@ TEST(Overview, DrawsJmapAsThePlatformDrawsItsRunLengthData)
         for (int x = 0; x < 480; ++x)
             nDiffer += ours.At(x, y) != platform.At(x, y);
     EXPECT_EQ(nDiffer, 0);
-    // And it is the map: open sea in the south-east corner, land around Nagano.
+    // And it is the map: open sea in the south-east corner, land in the Northern
+    // Alps (around Nagano the tower marks stand close).
     EXPECT_EQ(ours.At(479, 359), RGB(0, 0, 128));
-    EXPECT_EQ(ours.At(278, 160), RGB(104, 164, 80));
+    EXPECT_EQ(ours.At(270, 160), RGB(104, 164, 80));
     pWide->DestroyWindow();
 }
 
