@@ -21,9 +21,13 @@ DWORD DeviceRegistryKeys();
 // leaks for every graph a program builds: those device registry keys, and the
 // unnamed event that each filter graph leaves behind when released.
 std::map<std::string, int> HandleCensus();
-// Committed private memory (what Windows calls private bytes; Wine leaves that
-// counter at 0, so the address space is walked).
-SIZE_T PrivateBytes();
+// Committed private memory of a process (what Windows calls private bytes;
+// Wine leaves that counter at 0, so the address space is walked).
+SIZE_T PrivateBytes(HANDLE hProcess = GetCurrentProcess());
+// CPU seconds (user and kernel) that a process has used, from the system's
+// process list (Wine answers GetProcessTimes on another process with the
+// caller's own times); -1 when the process is not listed.
+double ProcessCpuSeconds(DWORD dwProcessId);
 // Bytes in use in every heap of the process.
 SIZE_T HeapBytes();
 
