@@ -1,16 +1,12 @@
 #include "RepairPass.h"
 #include "ClassKeyTests.h"
 #include "EnumEntries.h"
+#include "RestartWindows.h"
 #include <string>
 
 bool g_bRestartNeeded = false;
 
 namespace {
-
-BOOL RestartWindows()
-{
-    return ExitWindowsEx(EWX_REBOOT, 0);
-}
 
 const char kMediaKeyPath[] = "System\\CurrentControlSet\\Services\\Class\\MEDIA";
 

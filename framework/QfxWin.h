@@ -41,24 +41,6 @@ LRESULT ThunkMouse(CCmdTarget *p, UINT, WPARAM w, LPARAM l)
     (static_cast<T *>(p)->*pfn)((UINT)w, CPoint(l));
     return 0;
 }
-template <class T, int (T::*pfn)(LPCREATESTRUCTA)>
-LRESULT ThunkCreate(CCmdTarget *p, UINT, WPARAM, LPARAM l)
-{
-    return (static_cast<T *>(p)->*pfn)(reinterpret_cast<LPCREATESTRUCTA>(l));
-}
-template <class T, void (T::*pfn)(UINT, int, int)>
-LRESULT ThunkSize(CCmdTarget *p, UINT, WPARAM w, LPARAM l)
-{
-    (static_cast<T *>(p)->*pfn)((UINT)w, (short)LOWORD(l), (short)HIWORD(l));
-    return 0;
-}
-template <class T, BOOL (T::*pfn)(HDC)>
-LRESULT ThunkEraseBkgnd(CCmdTarget *p, UINT, WPARAM w, LPARAM) { return (static_cast<T *>(p)->*pfn)((HDC)w); }
-template <class T, BOOL (T::*pfn)(HWND, UINT, UINT)>
-LRESULT ThunkSetCursor(CCmdTarget *p, UINT, WPARAM w, LPARAM l)
-{
-    return (static_cast<T *>(p)->*pfn)((HWND)w, LOWORD(l), HIWORD(l));
-}
 template <class T, void (T::*pfn)(UINT, UINT, UINT)>
 LRESULT ThunkKey(CCmdTarget *p, UINT, WPARAM w, LPARAM l)
 {
@@ -99,15 +81,9 @@ protected:                                            \
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, &qfx::ThunkVoid<ThisClass, &ThisClass::OnPaint>},
 #define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, &qfx::ThunkVoid<ThisClass, &ThisClass::OnDestroy>},
 #define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, &qfx::ThunkVoid<ThisClass, &ThisClass::OnClose>},
-#define ON_WM_CREATE() {WM_CREATE, 0, 0, 0, &qfx::ThunkCreate<ThisClass, &ThisClass::OnCreate>},
 #define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, &qfx::ThunkTimer<ThisClass, &ThisClass::OnTimer>},
-#define ON_WM_SIZE() {WM_SIZE, 0, 0, 0, &qfx::ThunkSize<ThisClass, &ThisClass::OnSize>},
-#define ON_WM_ERASEBKGND() {WM_ERASEBKGND, 0, 0, 0, &qfx::ThunkEraseBkgnd<ThisClass, &ThisClass::OnEraseBkgnd>},
-#define ON_WM_SETCURSOR() {WM_SETCURSOR, 0, 0, 0, &qfx::ThunkSetCursor<ThisClass, &ThisClass::OnSetCursor>},
 #define ON_WM_LBUTTONDOWN() {WM_LBUTTONDOWN, 0, 0, 0, &qfx::ThunkMouse<ThisClass, &ThisClass::OnLButtonDown>},
 #define ON_WM_LBUTTONUP() {WM_LBUTTONUP, 0, 0, 0, &qfx::ThunkMouse<ThisClass, &ThisClass::OnLButtonUp>},
-#define ON_WM_LBUTTONDBLCLK() {WM_LBUTTONDBLCLK, 0, 0, 0, &qfx::ThunkMouse<ThisClass, &ThisClass::OnLButtonDblClk>},
-#define ON_WM_RBUTTONDOWN() {WM_RBUTTONDOWN, 0, 0, 0, &qfx::ThunkMouse<ThisClass, &ThisClass::OnRButtonDown>},
 #define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, 0, 0, 0, &qfx::ThunkMouse<ThisClass, &ThisClass::OnMouseMove>},
 // OnKeyDown(nChar, nRepCnt, nFlags)
 #define ON_WM_KEYDOWN() {WM_KEYDOWN, 0, 0, 0, &qfx::ThunkKey<ThisClass, &ThisClass::OnKeyDown>},

@@ -8,6 +8,8 @@ CString g_strCurVhfTower;
 CString g_strCurUhfTower;
 int g_nBand = 1;
 CMapFrame *g_pMapFrame;
+// "quorlin ＴＶセットアップ" in Shift-JIS.
+const char kMainCaption[] = "quorlin \x82\x73\x82\x75\x83\x5A\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76";
 
 void InitModuleDir()
 {

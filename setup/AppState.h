@@ -13,6 +13,7 @@ extern CString g_strCurVhfTower;      // as shown in the dialog; empty = none
 extern CString g_strCurUhfTower;
 extern int g_nBand;                   // band edited on the map: 1 VHF, 2 UHF
 extern CMapFrame *g_pMapFrame;        // the open map frame, or nullptr
+extern const char kMainCaption[];     // the main dialog's caption, also its messages'
 
 // Sets g_szModuleDir from the path of the running executable.
 void InitModuleDir();

@@ -45,10 +45,8 @@ END_MESSAGE_MAP()
 
 CChannelSetupDlg::CChannelSetupDlg() : CDialog(IDD_CHANNEL_SETUP, nullptr), m_bChanged(FALSE), m_procInfo(), m_nTimer(0)
 {
-    for (int i = 0; i < kSlotCount; ++i)
-        m_anChannel[i] = i + 1;
     g_pLaunchedProgram = &m_procInfo;
-    LoadChannelSettings(this);
+    SetChannelTable(LoadChannelSettings());
 }
 
 CChannelSetupDlg::~CChannelSetupDlg()

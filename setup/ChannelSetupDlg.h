@@ -35,8 +35,7 @@ public:
     PROCESS_INFORMATION m_procInfo;     // the started screen-settings program
     UINT_PTR m_nTimer;                  // its watch timer, 0 when none
 
-    // The channel table as the platform-neutral code handles it, and back
-    // (defined here: the table code runs without the dialog's handlers).
+    // The channel table as the settings and the dictionaries hand it over, and back.
     ChannelTable GetChannelTable() const
     {
         ChannelTable table;

@@ -8,8 +8,6 @@
 namespace {
 
 const char kMutexName[] = "QUORLIN_TV_SETUP_EXE";
-// "quorlin ＴＶセットアップ" in Shift-JIS, the main dialog's caption.
-const char kDialogCaption[] = "quorlin \x82\x73\x82\x75\x83\x5A\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76";
 
 class CChannelSetupApp : public CWinApp {
 public:
@@ -22,7 +20,7 @@ BOOL CChannelSetupApp::InitInstance()
 {
     if (HANDLE hRunning = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kMutexName)) {
         CloseHandle(hRunning);
-        if (HWND hDialog = FindWindowA(nullptr, kDialogCaption))
+        if (HWND hDialog = FindWindowA(nullptr, kMainCaption))
             SetForegroundWindow(hDialog);
         return FALSE;
     }
@@ -33,8 +31,8 @@ BOOL CChannelSetupApp::InitInstance()
     CChannelSetupDlg *pDlg = new CChannelSetupDlg;
     m_pMainWnd = pDlg;
     if (pDlg->DoModal() == IDOK) {
-        BuildChannelTable(pDlg);
-        SaveChannelSettings(pDlg);
+        pDlg->SetChannelTable(BuildChannelTable());
+        SaveChannelSettings(pDlg->GetChannelTable(), pDlg->m_bChanged);
     }
     if (hMutex)
         CloseHandle(hMutex);

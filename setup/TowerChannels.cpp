@@ -1,8 +1,6 @@
 #include "TowerChannels.h"
 #include "AppState.h"
 #include "ChannelSettings.h"
-#include "ChannelSetupDlg.h"
-#include "TowerDict.h"
 
 FILE *OpenTowerDictionary(int nBand)
 {
@@ -26,34 +24,27 @@ void ProposeTowersFromHome()
     }
 }
 
-int ApplyTowerChannels(CChannelSetupDlg *pDlg, FILE *pFile, const CString &strTowerName)
-{
-    ChannelTable table = pDlg->GetChannelTable();
-    const int nResult = ::ApplyTowerChannels(&table, pFile, std::string(strTowerName));
-    pDlg->SetChannelTable(table);
-    return nResult;
-}
-
 namespace {
 
-void ApplyBandTower(CChannelSetupDlg *pDlg, int nBand, const CString &strTower)
+void ApplyBandTower(ChannelTable *pTable, int nBand, const CString &strTower)
 {
     if (strTower.IsEmpty())
         return;
     if (FILE *pFile = OpenTowerDictionary(nBand)) {
-        ApplyTowerChannels(pDlg, pFile, strTower);  // what was placed stays, whatever the result
+        ApplyTowerChannels(pTable, pFile, std::string(strTower));  // what was placed stays, whatever the result
         std::fclose(pFile);
     }
 }
 
 } // namespace
 
-void BuildChannelTable(CChannelSetupDlg *pDlg)
+ChannelTable BuildChannelTable()
 {
     CWaitCursor wait;
-    pDlg->SetChannelTable(ChannelTable());
-    ApplyBandTower(pDlg, 1, g_strCurVhfTower);
-    ApplyBandTower(pDlg, 2, g_strCurUhfTower);
+    ChannelTable table;
+    ApplyBandTower(&table, 1, g_strCurVhfTower);
+    ApplyBandTower(&table, 2, g_strCurUhfTower);
     g_strSavedVhfTower = g_strCurVhfTower;
     g_strSavedUhfTower = g_strCurUhfTower;
+    return table;
 }

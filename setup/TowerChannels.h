@@ -2,9 +2,8 @@
 // location and deriving the channel table from the chosen towers.
 #pragma once
 #include "Qfx.h"
+#include "TowerDict.h"
 #include <cstdio>
-
-class CChannelSetupDlg;
 
 // The band's dictionary (1 VHF, else UHF) opened for binary reading, or
 // nullptr; the caller closes it.
@@ -12,8 +11,5 @@ FILE *OpenTowerDictionary(int nBand);
 // When no tower is current, makes each band's best tower for the home
 // location of K7MAP.INI the current one.
 void ProposeTowersFromHome();
-// Merges the channels of the named tower into the dialog's table; the codes
-// of ::ApplyTowerChannels.
-int ApplyTowerChannels(CChannelSetupDlg *pDlg, FILE *pFile, const CString &strTowerName);
-// Rebuilds the whole table from the current towers, which become the saved ones.
-void BuildChannelTable(CChannelSetupDlg *pDlg);
+// The whole table rebuilt from the current towers, which become the saved ones.
+ChannelTable BuildChannelTable();

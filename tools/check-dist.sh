@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the shipped files in dist/: 32-bit PE programs for Windows 4.0
+# Checks the shipped files in dist/: every file there, the 32-bit PE programs for Windows 4.0
 # (subsystem version 4.0), importing only functions on the Windows floor
 # (tools/windows-floor.txt: Windows 98 SE and 2000), stripped with a debug link,
 # each with the version resource of VERSION; pexdrv.dll exports exactly its
@@ -59,6 +59,17 @@ report() {  # report FILE PROBLEMS...
   fi
 }
 
+# What ships: a missing file fails by name (a lost program would otherwise
+# take its own checks with it).
+shipped=(MAPTUNE.exe pexdrv.dll kelpora.exe Drovimax.exe TVMAP.JPN VMAP2CH.DIC UMAP2CH.DIC Quorlin.msi お読みください.txt
+  sdk/README.md sdk/docs/pexdrv.md sdk/include/pexdrv.h sdk/lib/libpexdrv.a sdk/lib/pexdrv.lib
+  sdk/lib/pexdrv.def sdk/sample/DemoReceiver.cpp)
+missing=()
+for f in "${shipped[@]}"; do
+  [ -s "dist/$f" ] || missing+=("dist/$f is missing or empty")
+done
+report "dist/ (every shipped file)" "${missing[@]}"
+
 for f in dist/*.exe dist/*.dll; do
   [ -e "$f" ] || continue
   problems=()
@@ -84,7 +95,6 @@ for f in dist/*.exe dist/*.dll; do
   fi
   report "$f" "${problems[@]}"
 done
-[ $((passed + failed)) -gt 0 ] || { echo "FAIL no programs in dist/"; failed=1; }
 
 # The release build's own code (not the runtime's, which checks the CPU before
 # it uses more): no MMX, SSE or AVX register, nor an instruction of a later CPU.
@@ -95,10 +105,18 @@ if [ -z "$objects" ]; then
 else
   while read -r line; do problems+=("$line"); done < <(
     $objdump -d $objects | awk '/file format/ { file = $1 } /^[0-9a-f]+ <.*>:$/ { fn = $2 }
-      /%[xyz]?mm[0-9]|\t(popcnt|lzcnt|tzcnt|movbe|crc32|rdrand|rdseed|[lsm]fence|prefetch[a-z0-9]*|clflush)\b/ {
+      /%[xyz]?mm[0-9]|\t(popcnt|lzcnt|tzcnt|movbe|crc32|rdrand|rdseed)[bwlq]?([ \t]|$)|\t([lsm]fence|prefetch[a-z0-9]*|clflush(opt)?)([ \t]|$)/ {
         print file " " fn ": " $0 }' | head -n 5)
 fi
 report "build/win32 (i686 instructions only)" "${problems[@]}"
+
+# What Windows 98 has only as failing stubs and only the C runtime may call
+# (tools/windows-floor-notes.md): our own code neither calls them nor makes a
+# std::random_device, whose rand_s ends in an error there.
+problems=()
+[ -z "$objects" ] || while read -r line; do problems+=("$line"); done < <(
+  i686-w64-mingw32-nm -A -u -C $objects | grep -E 'random_device|rand_s|LoadLibraryW|GetModuleHandleW' | head -n 5)
+report "build/win32 (no call to what 98 has only as a stub for the runtime)" "${problems[@]}"
 
 echo "dist: $passed passed, $failed failed"
 [ $failed -eq 0 ]

@@ -6,7 +6,7 @@
 #   bash tools/fuzz.sh [-j JOBS] [SECONDS] [FUZZER...]
 # The corpora live in $QUORLIN_FUZZ_DIR, by default ~/.cache/quorlin-fuzz/NAME/
 # (corpus/, findings/ with any crash inputs, last.log). Exits 1 when a fuzzer
-# found something.
+# found something, failed, or did not run.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -40,8 +40,10 @@ run_one() {  # run_one NAME EXE SEEDS
   local dir="$root/$1"
   mkdir -p "$dir/corpus" "$dir/findings"
   touch "$dir/start"
+  local code=0
   nice -n 10 "$2" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$dir/findings/" "$dir/corpus" "$3" >"$dir/last.log" 2>&1 || true
+    -artifact_prefix="$dir/findings/" "$dir/corpus" "$3" >"$dir/last.log" 2>&1 || code=$?
+  echo $code >"$dir/exit"
 }
 
 while read -r name exe seeds; do
@@ -52,7 +54,7 @@ done <<<"$list"
 wait
 
 found=0
-printf '%-24s %14s %9s %9s %14s\n' fuzzer executions exec/s findings corpus
+printf '%-24s %14s %9s %9s %14s  %s\n' fuzzer executions exec/s findings corpus result
 while read -r name exe seeds; do
   dir="$root/$name"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/last.log")
@@ -60,8 +62,15 @@ while read -r name exe seeds; do
   findings=$(find "$dir/findings" -type f -newer "$dir/start" | wc -l)
   files=$(find "$dir/corpus" -type f | wc -l)
   size=$(du -sk "$dir/corpus" | cut -f1)
-  printf '%-24s %14s %9s %9s %14s\n' "$name" "${execs:-?}" "${rate:-?}" "$findings" "$files (${size} KB)"
-  [ "$findings" -eq 0 ] || found=1
+  code=$(cat "$dir/exit" 2>/dev/null || echo none)
+  # A fuzzer that never got going is no clean result, nor one that failed without a finding.
+  if [ "$findings" -gt 0 ]; then result=found
+  elif [ -z "$execs" ] || [ "$execs" = 0 ]; then result="did not run (exit $code)"
+  elif [ "$code" != 0 ]; then result="failed (exit $code)"
+  else result=clean
+  fi
+  printf '%-24s %14s %9s %9s %14s  %s\n' "$name" "${execs:-?}" "${rate:-?}" "$findings" "$files (${size} KB)" "$result"
+  [ "$result" = clean ] || found=1
 done <<<"$list"
-[ "$found" -eq 0 ] || echo "findings are in $root/*/findings; see last.log beside them"
+[ "$found" -eq 0 ] || echo "see last.log beside each corpus in $root; findings are in $root/*/findings"
 exit $found

@@ -166,10 +166,11 @@ def draw(countries, sites, scale, city_half):
         japan = key == JAPAN
         canvas.fill_rings(rings, LAND if japan else FOREIGN)
         canvas.outline_rings(rings, COAST if japan else FOREIGN_COAST, {LAND, SEA} if japan else {FOREIGN, SEA})
-    for _, lat, lon in sites:
-        x, y = mapgrid.lonlat_to_px(lon, lat)
-        cx, cy = int(x * scale), int(y * scale)
+    # Every outline before any mark, so that a neighbour's outline never covers a site's own mark.
+    centres = [(int(x * scale), int(y * scale)) for x, y in (mapgrid.lonlat_to_px(lon, lat) for _, lat, lon in sites)]
+    for cx, cy in centres:
         canvas.square(cx, cy, city_half + 1, CITY_EDGE)
+    for cx, cy in centres:
         canvas.square(cx, cy, city_half, CITY)
     return canvas
 

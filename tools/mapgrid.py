@@ -50,6 +50,11 @@ def lonlat_to_dict(lon, lat):
     return (math.floor(x + 0.5), math.floor(y + 0.5))
 
 
+def dict_to_lonlat(x, y):
+    """The place of a position in dictionary units (the inverse of lonlat_to_dict)."""
+    return px_to_lonlat(x * TILE_W / DICT_TILE_W, (DICT_H - y) * TILE_H / DICT_TILE_H)
+
+
 def tile_of_px(x, y):
     """(column, row) of the tile holding a map pixel position."""
     return (int(x // TILE_W), int(y // TILE_H))

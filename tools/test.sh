@@ -12,16 +12,21 @@ bash tools/build.sh || exit 1
 . tools/test-arch.sh
 . tools/windows-modes.sh
 
-failed=0
 suites=("$@"); [ $# -gt 0 ] || suites=(host win64 win32 "${WINDOWS_MODES[@]/#/win32-}")
-rm -f build/dist-check.log build/tests-*.xml
-# suite NAME TREE TITLE [CTEST]: runs the tests of one tree, results in build/tests-NAME.xml.
+rm -rf build/dist-check.* build/tests-*
+# suite NAME TREE TITLE [CTEST]: runs the tests of one tree. Results in build/:
+# tests-NAME.xml (CTest's report), tests-NAME/ (each GoogleTest program's
+# report of its cases), tests-NAME.rc (CTest's exit code).
 suite() {
-  local name="$1" dir="$2" title="$3" ctest="${4:-ctest}"
+  local name="$1" dir="$2" title="$3" ctest="${4:-ctest}" cases="$PWD/build/tests-$1"
   [[ " ${suites[*]} " == *" $name "* ]] || return 0
   echo "== $title"
-  "$ctest" --test-dir "$dir" --no-tests=error --output-on-failure \
-    --output-junit "$PWD/build/tests-$name.xml" || failed=1
+  mkdir -p "$cases"
+  # A Windows program reads the folder as a drive path (Wine's Z: is /).
+  grep -q '^CMAKE_TOOLCHAIN_FILE' "$dir/CMakeCache.txt" && cases="Z:$cases"
+  GTEST_OUTPUT="xml:$cases/" "$ctest" --test-dir "$dir" --no-tests=error --output-on-failure \
+    --output-junit "$PWD/build/tests-$name.xml"
+  echo $? >"build/tests-$name.rc"
 }
 # The 32-bit suite, emulated where this machine cannot run 32-bit code; the
 # stress tests (label stress) would take many minutes there and run natively
@@ -37,32 +42,10 @@ emulated=""; [ $I386_NATIVE = 1 ] || emulated=", emulated by qemu-i386"
 suite win32 build/win32-tests "Windows tests, 32-bit build under 32-bit Wine$emulated" win32_ctest
 windows_mode_suites suite
 echo "== shipped files"
-bash tools/check-dist.sh >build/dist-check.log 2>&1 || failed=1
+bash tools/check-dist.sh >build/dist-check.log 2>&1
+echo $? >build/dist-check.rc
 cat build/dist-check.log
 
-# One line per suite and a closing line over all: a suite that ran no test fails.
-python3 - "${suites[@]}" <<'PY' || failed=1
-import re, sys, xml.etree.ElementTree as ET
-passed = failed = 0
-for name in sys.argv[1:]:
-    try:
-        suite = ET.parse(f"build/tests-{name}.xml").getroot()
-    except (OSError, ET.ParseError):
-        suite = ET.Element("testsuite")
-    count = lambda key: int(suite.get(key) or 0)
-    total, bad = count("tests"), count("failures") + count("errors")
-    ok = total - bad - count("skipped")
-    if total == 0:
-        bad += 1  # a suite that ran nothing has not passed
-    note = " (no tests)" if total == 0 else ""
-    print(f"{name}: {ok} passed, {bad} failed{note}, {float(suite.get('time') or 0):.0f} s")
-    passed += ok; failed += bad
-m = re.search(r"dist: (\d+) passed, (\d+) failed", open("build/dist-check.log").read())
-if m:
-    passed += int(m.group(1)); failed += int(m.group(2))
-else:
-    failed += 1
-print(f"all: {passed} passed, {failed} failed")
-sys.exit(failed > 0)
-PY
-exit $failed
+# One line per suite, its skipped cases, and a closing line over all, which
+# the exit code follows.
+python3 tools/test-summary.py "${suites[@]}"

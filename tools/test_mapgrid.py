@@ -1,7 +1,8 @@
 """The map drawing, the tower dictionaries and the programs use one projection:
-every site of the tower table lands on the same dictionary units and tile in
-both generators, and the programs' header holds the generators' numbers."""
-import importlib.util
+known places land on the units and tiles worked out by hand, and the
+programs' header holds the generators' numbers. (That the shipped
+dictionaries hold every site where the programs project it is the C++
+ShippedDictionaries test.)"""
 import os
 import re
 import unittest
@@ -11,25 +12,23 @@ import mapgrid
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def load_dictionary_generator():
-    found = importlib.util.spec_from_file_location('gen_tower_dicts', os.path.join(HERE, 'gen-tower-dicts.py'))
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
-
-
 class SameProjection(unittest.TestCase):
-    def test_every_site_lands_on_the_same_units(self):
-        gen = load_dictionary_generator()
-        sites = 0
-        with open(os.path.join(HERE, '..', 'data', 'towers.tsv'), encoding='utf-8') as f:
-            for line in f:
-                if not line.strip() or line.startswith('#'):
-                    continue
-                _name, _prefecture, lat, lon = line.split('\t')[:4]
-                self.assertEqual(mapgrid.lonlat_to_dict(float(lon), float(lat)), gen.to_units(float(lat), float(lon)))
-                sites += 1
-        self.assertGreater(sites, 40)
+    def test_known_places_land_on_their_units_and_tiles(self):
+        # Worked out by hand: x = (lon - 114) * 150 cos 35, y = (48 - lat) * 150
+        # pixels; X = 10 x and Y = 48000 - 12.5 y units, halves up; tile
+        # (x // 160, y // 120).
+        places = [
+            # name, lat, lon, units, tile
+            ('Tokyo Tower', 35.6586, 139.7454, (31634, 24860), (19, 15)),   # x 3163.41, y 1851.21
+            ('Sapporo TV Tower', 43.0611, 141.3564, (33614, 38740), (21, 6)),  # x 3361.36, y 740.84
+            ('Naha', 26.2124, 127.6809, (16810, 7148), (10, 27)),          # x 1681.01, y 3268.14
+            ('Cape Soya', 45.5225, 141.9364, (34326, 43355), (21, 3)),     # x 3432.62, y 371.63
+            ('grid corner', 48.0, 114.0, (0, 48000), (0, 0)),
+        ]
+        for name, lat, lon, units, tile in places:
+            with self.subTest(name):
+                self.assertEqual(mapgrid.lonlat_to_dict(lon, lat), units)
+                self.assertEqual(mapgrid.tile_of_px(*mapgrid.lonlat_to_px(lon, lat)), tile)
 
     def test_tile_edges_in_both_spaces(self):
         # The north-west corner of tile (5, 3), and a pixel's worth of units.

@@ -2,6 +2,8 @@
 // answered by pressing a button, its hidden window sent what Windows sends.
 #include "ChildProcess.h"
 #include "MediaKeyFixture.h"
+#include "NtDeviceRegistry.h"
+#include "RegistrySnapshot.h"
 #include "WindowDriver.h"
 
 using namespace testsupport;
@@ -94,6 +96,42 @@ TEST_F(DrovimaxProgramTest, IgnoresItsOtherMessages)
     PostMessageA(hWnd, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.Wait(kTimeoutMs));
     EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// Windows 2000 and XP keep the driver class keys elsewhere: there Drovimax
+// finds no class key of its own, asks nothing, writes nothing, and stays
+// resident until its window is closed, as on 98.
+class DrovimaxOnNtLayoutTest : public DrovimaxProgramTest {
+protected:
+    void SetUp() override
+    {
+        DrovimaxProgramTest::SetUp();
+        UseNtDeviceRegistry();
+    }
+    void TearDown() override
+    {
+        RemoveNtDeviceRegistry();
+        DrovimaxProgramTest::TearDown();
+    }
+};
+
+TEST_F(DrovimaxOnNtLayoutTest, AsksNothingWritesNothingAndStaysUntilClosed)
+{
+    const auto before = RegistrySnapshot(HKEY_LOCAL_MACHINE, "System");
+    ChildProcess program("Drovimax.exe");
+    ASSERT_TRUE(program.Started());
+    // A question would come before the window and keep it from being made.
+    HWND hWnd = WaitForHiddenWindow(program);
+    ASSERT_NE(hWnd, nullptr) << "no hidden window: a question came first, or the program ended";
+    EXPECT_EQ(FindTopLevelWindow(program.Id(), "#32770", nullptr), nullptr);
+    EXPECT_EQ(SendMessageA(hWnd, WM_ENDSESSION, TRUE, 0), 0);
+    EXPECT_TRUE(program.IsRunning());
+
+    PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.Wait(kTimeoutMs));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_EQ(RegistryChanges(before, RegistrySnapshot(HKEY_LOCAL_MACHINE, "System")), std::vector<std::string>{});
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Enum"));
 }
 
 } // namespace

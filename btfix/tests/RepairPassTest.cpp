@@ -27,7 +27,7 @@ protected:
     // Runs a pass, answering any question with nAnswer; returns the questions asked.
     static int RunPass(PassMode eMode, int nAnswer = IDNO)
     {
-        QuestionAnswerer answerer(nAnswer);
+        QuestionAnswerer answerer(nAnswer, "Drovimax");
         RunRepairPass(eMode);
         return answerer.Count();
     }
@@ -113,7 +113,7 @@ TEST_F(RepairPassTest, NoMediaKeyMeansNoQuestion)
 TEST_F(RepairPassTest, QuestionIsTheExactShiftJisTextWithYesAndNo)
 {
     AddBt848ClassKey("0000", false);
-    QuestionAnswerer answerer(IDNO);
+    QuestionAnswerer answerer(IDNO, "Drovimax");
     RunRepairPass(START_PASS);
     ASSERT_EQ(answerer.Count(), 1);
     EXPECT_TRUE(answerer.HadYesAndNoOnly());

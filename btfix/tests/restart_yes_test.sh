@@ -13,18 +13,7 @@ wine_prefix_ensure "$work/prefix" null || exit 1
 "$WINESERVER" -p >/dev/null 2>&1
 trap '"$WINESERVER" -k >/dev/null 2>&1; "$WINESERVER" -w >/dev/null 2>&1' EXIT
 
-passes=0 failures=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then echo "ok   $1"; passes=$((passes + 1)); else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
-ends_within() {  # ends_within PID SECONDS
-  local i
-  for ((i = 0; i < $2 * 5; i++)); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.2
-  done
-  return 1
-}
+. "$here/../../tests/support/script-checks.sh"
 reg_value() {  # reg_value KEY VALUE: prints the data, or nothing
   "$WINE" reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' | awk -v v="$2" '$1 == v { print $3 }'
 }

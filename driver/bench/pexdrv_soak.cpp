@@ -3,7 +3,9 @@
 // open and close both interfaces. Prints the process's private bytes, working
 // set, handles, threads and the card's live COM objects at the start, at each
 // report and at the end, and the worst time from a batch's signal to its last
-// field's callback, with the number of batches later than 100 ms. The figures should stay flat; the program asserts nothing.
+// field's callback, with the number of batches later than 100 ms. The figures
+// should stay flat; the program judges only the driver calls: it exits 1 when
+// one of them failed.
 //   pexdrv_soak [minutes, default 30] [minutes between reports, default 5]
 #include <windows.h>
 
@@ -245,10 +247,24 @@ int main(int argc, char **argv)
     Check("VBIDRV_Close", VBIDRV_Close(h));
     Check("TNDRV_Open", TNDRV_Open(0, &h, 0));
     Check("TNDRV_Close", TNDRV_Close(h));
+    // Then one graph more, which shows how many device registry keys the
+    // platform's enumerator leaves open for each graph.
+    const std::map<std::string, int> warmHandles = testsupport::HandleCensus();
+    Check("VBIDRV_Open", VBIDRV_Open(0, &h, Callback));
+    Check("VBIDRV_Close", VBIDRV_Close(h));
+    const std::map<std::string, int> startHandles = testsupport::HandleCensus();
+    const auto keys = [](const std::map<std::string, int> &census) {
+        const auto it = census.find(testsupport::kDeviceKeys);
+        return it != census.end() ? it->second : 0;
+    };
+    const testsupport::GraphLeak perGraph =
+        testsupport::PlatformLeakPerGraph(keys(startHandles) - keys(warmHandles));
+    SimCardRecord rec;
+    SimCard_GetRecord(&rec);
+    const LONG nStartGraphs = rec.nCreated[SIM_ROLE_TUNER];
     printf("soak: %.1f minutes, a batch every %.1f ms, reports every %.1f minutes\n", dMinutes,
            kBatchSeconds * 1000, dReportMinutes);
     Report("start", 0);
-    const std::map<std::string, int> startHandles = testsupport::HandleCensus();
 
     const LONGLONG start = Now();
     std::vector<std::thread> threads;
@@ -274,20 +290,19 @@ int main(int argc, char **argv)
     Sleep(500);
     Report("end", Ms(Now() - start) / 60000.0);
     printf("worst signal to last-field callback over the run: %.1f ms\n", Ms(g_worstEverTicks));
-    // What the handles hold where it changed (under Wine, apart from what Wine leaks per graph).
-    std::map<std::string, int> endHandles = testsupport::HandleCensus();
-    for (const auto &kind : startHandles)
-        endHandles.emplace(kind.first, 0);
-    for (const auto &kind : endHandles) {
-        const auto it = startHandles.find(kind.first);
-        const int nStart = it != startHandles.end() ? it->second : 0;
-        if (kind.second != nStart)
-            printf("handles %s: %d at the start, %d at the end\n", kind.first.c_str(), nStart, kind.second);
-    }
+    // What the handles hold where it changed, apart from what the platform leaks per graph.
+    SimCard_GetRecord(&rec);
+    const LONG nGraphs = rec.nCreated[SIM_ROLE_TUNER] - nStartGraphs;
+    printf("graphs built: %ld; the platform leaks %d event(s) and %d device key(s) for each\n",
+           static_cast<long>(nGraphs), perGraph.nEvents, perGraph.nDeviceKeys);
+    for (const std::string &strChange :
+         testsupport::HandleChanges(startHandles, testsupport::HandleCensus(), nGraphs, perGraph))
+        printf("handles %s\n", strChange.c_str());
+    printf("failed driver calls: %ld\n", static_cast<long>(g_nFailures));
 
     pexdrv::Detach(false);
     SimCard_Unregister();
     ForgetBenchCard(strCopy);
     CoUninitialize();
-    return 0;
+    return g_nFailures == 0 ? 0 : 1;
 }

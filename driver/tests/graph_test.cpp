@@ -5,12 +5,17 @@
 
 #include <control.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
 #include "ComRef.h"
 #include "ProcessCounts.h"
 
 using namespace drivertest;
 using pexdrv::g_lib;
-using testsupport::ThreadCount;
+using testsupport::ThreadIds;
 
 namespace {
 
@@ -104,7 +109,7 @@ TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndLeavesNothingBehind)
     // A first failed open lets the platform start what it keeps (intelligent
     // connect may load audio devices with threads of their own).
     EXPECT_EQ(OpenVbi(), 8);
-    const DWORD nBaseThreads = ThreadCount();
+    const std::set<DWORD> baseThreads = ThreadIds();
 
     PEXDRV_HANDLE hTuner = 0;
     {
@@ -112,13 +117,12 @@ TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndLeavesNothingBehind)
         EXPECT_EQ(OpenVbi(), 8);
         EXPECT_NE(debug.Find(c.pszDiagnostic), "") << c.pszDiagnostic;
     }
-    // The wake-up event the render filter refused is closed. (Wine's device
-    // enumerator keeps registry handles of its own, so a handle count cannot tell.)
+    // The wake-up event the render filter refused is closed: only the card's
+    // own handle on it is left. (Its value may already name another handle.)
     if (c.dwFailures & SIM_STEP_SET_NOTIFY) {
-        const HANDLE hOffered = Record().hNotifyEvent;
-        DWORD dwFlags;
-        ASSERT_NE(hOffered, nullptr);
-        EXPECT_FALSE(GetHandleInformation(hOffered, &dwFlags));
+        const HANDLE hWatch = Record().hNotifyEventWatch;
+        ASSERT_NE(hWatch, nullptr);
+        EXPECT_EQ(testsupport::HandlesOnObject(hWatch), 1u) << "the driver still holds the event it offered";
     }
     EXPECT_EQ(TNDRV_Open(0, &hTuner, 0), 10);
     EXPECT_EQ(g_lib.pCapture, nullptr);
@@ -128,9 +132,12 @@ TEST_P(GraphStepTest, AFailingStepFailsTheOpenAndLeavesNothingBehind)
     for (int role = 0; role < SIM_ROLE_COUNT; ++role)
         EXPECT_EQ(rec.nRefs[role], 0) << "role " << role;
     EXPECT_EQ(rec.nLiveObjects, nBaseObjects);
-    // The platform's own idle threads may end meanwhile; a worker left behind
-    // would push the count above the base.
-    EXPECT_LE(ThreadCount(), nBaseThreads);
+    // The platform's own idle threads may end meanwhile; none may be new.
+    std::vector<DWORD> newThreads;
+    const std::set<DWORD> threads = ThreadIds();
+    std::set_difference(threads.begin(), threads.end(), baseThreads.begin(), baseThreads.end(),
+                        std::back_inserter(newThreads));
+    EXPECT_TRUE(newThreads.empty()) << newThreads.size() << " thread(s) left behind";
 
     // A second attempt starts from nothing and, with the fault gone, builds.
     SimCard_SetFailures(c.role, 0);

@@ -10,7 +10,7 @@
 
 using namespace drivertest;
 using pexdrv::g_lib;
-using testsupport::ThreadCount;
+using namespace testsupport;
 
 namespace {
 
@@ -26,6 +26,20 @@ struct ComThread {
     ComThread() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
     ~ComThread() { CoUninitialize(); }
 };
+
+int Count(const std::map<std::string, int> &census, const std::string &strKind)
+{
+    const auto it = census.find(strKind);
+    return it != census.end() ? it->second : 0;
+}
+
+std::string Lines(const std::vector<std::string> &lines)
+{
+    std::string str;
+    for (const std::string &strLine : lines)
+        str += strLine + "\n";
+    return str;
+}
 
 } // namespace
 
@@ -43,7 +57,15 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     ASSERT_EQ(VBIDRV_Close(h), 0);
     ASSERT_EQ(TNDRV_Open(0, &h, 0), 0);
     ASSERT_EQ(TNDRV_Close(h), 0);
-    const std::map<std::string, int> handles = testsupport::HandleCensus();
+    // Then one graph more, which shows how many device registry keys the
+    // platform's enumerator leaves open for each graph.
+    const std::map<std::string, int> warm = HandleCensus();
+    ASSERT_EQ(VBIDRV_Open(0, &h, CountingCallback), 0);
+    ASSERT_EQ(VBIDRV_Close(h), 0);
+    const std::map<std::string, int> handles = HandleCensus();
+    const GraphLeak perGraph = PlatformLeakPerGraph(Count(handles, kDeviceKeys) - Count(warm, kDeviceKeys));
+    EXPECT_EQ(Lines(HandleChanges(warm, handles, 1, perGraph)), "");
+    const LONG nGraphs = Record().nCreated[SIM_ROLE_TUNER];
     const DWORD dwThreads = ThreadCount();
     const LONG nObjects = Record().nLiveObjects;
 
@@ -126,9 +148,14 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     EXPECT_TRUE(NoFilterAlive());
     EXPECT_EQ(Record().nLiveObjects, nObjects);
     EXPECT_EQ(ThreadCount(), dwThreads);
-    EXPECT_EQ(testsupport::HandleCensus(), handles);
-    printf("fields delivered: %ld, batches produced %ld, fetched %ld\n", static_cast<long>(g_nFields.load()),
-           static_cast<long>(Record().nBatchesProduced), static_cast<long>(Record().nBatchesFetched));
+    // The handles as they were, but for the platform's own leak per graph built.
+    const LONG nBuilt = Record().nCreated[SIM_ROLE_TUNER] - nGraphs;
+    EXPECT_EQ(Lines(HandleChanges(handles, HandleCensus(), nBuilt, perGraph)), "")
+        << nBuilt << " graphs built; the platform leaks " << perGraph.nEvents << " event(s) and "
+        << perGraph.nDeviceKeys << " device key(s) for each";
+    printf("fields delivered: %ld, batches produced %ld, fetched %ld, graphs built %ld\n",
+           static_cast<long>(g_nFields.load()), static_cast<long>(Record().nBatchesProduced),
+           static_cast<long>(Record().nBatchesFetched), static_cast<long>(nBuilt));
 }
 
 // The graph's own lookups are not safe against a state change running beside

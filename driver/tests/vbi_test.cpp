@@ -211,6 +211,9 @@ TEST_F(VbiTest, ABatchThatCannotBeFetchedIsDeliveredToNoOneAndCountsAsLost)
     // The batch the filter kept arrives once it can be fetched, then the next.
     SimCard_SetFailures(SIM_ROLE_RENDER, 0);
     ASSERT_TRUE(Deliver(1, 8));
+    // A wake-up may have met one more refusal before the failure was cleared;
+    // with both batches delivered, the worker has made its last attempt.
+    nRefused = Record().nFetchesRefused;
     ASSERT_EQ(m_delivery.blocks.size(), 12u);
     for (DWORD nBatch = 1; nBatch <= 3; ++nBatch) {
         BYTE batch[simcard::kBatchSize];

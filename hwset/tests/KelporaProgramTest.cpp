@@ -3,6 +3,8 @@
 // Wine (no sound device) and against the scripted mixer.
 #include "ChildProcess.h"
 #include "KelporaFixture.h"
+#include "NtDeviceRegistry.h"
+#include "RegistrySnapshot.h"
 #include "WindowDriver.h"
 
 using namespace testsupport;
@@ -181,6 +183,49 @@ TEST_F(KelporaProgramTest, EverySuspendRequestIsDenied)
     }
     EXPECT_TRUE(kelpora.IsRunning());
     Close(kelpora, hWnd);
+}
+
+// Windows 2000 and XP keep the device instances and driver class keys
+// elsewhere: there the device detection finds nothing and writes nothing, and
+// both modes end or stay as on 98, with the mixer results in their own key.
+class KelporaOnNtLayoutTest : public KelporaProgramTest {
+protected:
+    void SetUp() override
+    {
+        KelporaProgramTest::SetUp();
+        UseNtDeviceRegistry();
+    }
+    void TearDown() override
+    {
+        RemoveNtDeviceRegistry();
+        KelporaProgramTest::TearDown();
+    }
+};
+
+TEST_F(KelporaOnNtLayoutTest, BothModesRunAndWriteOnlyTheDriverSettings)
+{
+    const auto before = RegistrySnapshot(HKEY_LOCAL_MACHINE, "System");
+    {
+        ChildProcess kelpora("kelpora.exe", "/s");
+        ASSERT_TRUE(kelpora.Started());
+        ASSERT_TRUE(kelpora.Wait(kEndMs));
+        EXPECT_EQ(kelpora.ExitCode(), 0u);
+        EXPECT_EQ(Dword("MixSetError"), 101u) << "the mixer detection ran";
+    }
+    {
+        ChildProcess kelpora("kelpora.exe");
+        HWND hWnd = ResidentWindow(kelpora);
+        ASSERT_NE(hWnd, nullptr);
+        EXPECT_TRUE(kelpora.IsRunning());
+        Close(kelpora, hWnd);
+    }
+    EXPECT_EQ(RegistryChanges(before, RegistrySnapshot(HKEY_LOCAL_MACHINE, "System")), std::vector<std::string>{});
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Enum"));
+    // Below the vendor key: the driver settings key, its values and the keys above it.
+    const std::string strDrivers = std::string(kDriversKey) + "\\";
+    for (const auto &entry : RegistrySnapshot(HKEY_LOCAL_MACHINE, "Software\\HALVORIN"))
+        EXPECT_TRUE(entry.first.rfind(strDrivers, 0) == 0 || strDrivers.rfind(entry.first, 0) == 0)
+            << entry.first << " is outside the driver settings key";
 }
 
 // Against the scripted mixer: the program copied beside the stand-in

@@ -66,6 +66,15 @@ void WriteFile(const std::string &strPath, const std::string &strText)
 
 bool Exists(const std::string &strPath) { return GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// An installed file as the one it was installed from. Both must be there:
+// two missing files read alike.
+void ExpectCopyOf(const std::string &strInstalled, const std::string &strSource)
+{
+    ASSERT_TRUE(Exists(strSource)) << strSource;
+    ASSERT_TRUE(Exists(strInstalled)) << strInstalled << " not installed";
+    EXPECT_EQ(ReadFile(strInstalled), ReadFile(strSource)) << strInstalled;
+}
+
 // Runs msiexec with the arguments; its exit code (0 success, 3010 success
 // needing a restart), or -1 when it did not end within a minute.
 long Msiexec(const std::string &strArgs)
@@ -110,16 +119,18 @@ std::string ProductInfo(const std::string &strCode, const char *pszProperty)
 }
 
 std::string ShortcutName() { return Ansi("quorlin ＴＶセットアップ") + ".lnk"; }
+std::string ReadMeShortcutName() { return Ansi("quorlin お読みください") + ".lnk"; }
+std::string ReadMeName() { return Ansi("お読みください.txt"); }
 
-// The Start-menu shortcuts of MAPTUNE: per machine or per user, wherever
-// Windows Installer put it; each with the program it starts.
-std::vector<std::pair<std::string, std::string>> Shortcuts()
+// The Start-menu shortcuts of that name (MAPTUNE's by default): per machine or
+// per user, wherever Windows Installer put it; each with the file it opens.
+std::vector<std::pair<std::string, std::string>> Shortcuts(const std::string &strName = ShortcutName())
 {
     std::vector<std::pair<std::string, std::string>> found;
     for (int nFolder : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS}) {
         char szDir[MAX_PATH] = {};
         SHGetFolderPathA(nullptr, nFolder, nullptr, 0, szDir);
-        const std::string strLink = std::string(szDir) + "\\" + ShortcutName();
+        const std::string strLink = std::string(szDir) + "\\" + strName;
         if (!Exists(strLink))
             continue;
         std::string strTarget = "(unreadable)";
@@ -151,6 +162,37 @@ std::string StringValue(const char *pszKey, const char *pszName)
     return std::string(value->data.c_str());
 }
 
+std::wstring Decode(UINT uCodePage, const std::string &strBytes)
+{
+    const int cch = MultiByteToWideChar(uCodePage, MB_ERR_INVALID_CHARS, strBytes.data(),
+                                        static_cast<int>(strBytes.size()), nullptr, 0);
+    std::wstring text(cch, L'\0');
+    MultiByteToWideChar(uCodePage, MB_ERR_INVALID_CHARS, strBytes.data(), static_cast<int>(strBytes.size()),
+                        text.data(), cch);
+    return text;
+}
+
+// The installed read-me reads back through code page 932 as the UTF-8 source,
+// with CRLF line ends and this version.
+void ExpectShiftJisReadMe(const std::string &strPath)
+{
+    const std::string strBytes = ReadFile(strPath);
+    ASSERT_FALSE(strBytes.empty()) << strPath;
+    const std::wstring text = Decode(932, strBytes);
+    ASSERT_FALSE(text.empty()) << "not Shift-JIS";
+    std::wstring expected = Decode(CP_UTF8, ReadFile(WinPath(QUORLIN_README_SOURCE)));
+    ASSERT_FALSE(expected.empty());
+    const std::wstring version = Decode(CP_UTF8, QUORLIN_VERSION);
+    const size_t nVersionAt = expected.find(L"@VERSION@");
+    ASSERT_NE(nVersionAt, std::wstring::npos);
+    expected.replace(nVersionAt, 9, version);
+    for (size_t i = 0; (i = expected.find(L'\n', i)) != std::wstring::npos; i += 2)
+        expected.insert(i, 1, L'\r');
+    EXPECT_TRUE(text == expected) << "the installed read-me differs from its source";
+    EXPECT_NE(text.find(L"［変更］"), std::wstring::npos);
+    EXPECT_NE(text.find(L"バージョン " + version), std::wstring::npos);
+}
+
 void SetDword(const char *pszName, DWORD dwValue)
 {
     SetValue(HKEY_LOCAL_MACHINE, kDriversKey, pszName, REG_DWORD,
@@ -162,7 +204,7 @@ protected:
     void SetUp() override
     {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        Clean();
+        ASSERT_NO_FATAL_FAILURE(Clean());
     }
     void TearDown() override
     {
@@ -174,19 +216,21 @@ protected:
     static void Clean()
     {
         for (const std::string &strCode : InstalledProducts())
-            Msiexec("/x " + strCode + " /qn");
+            EXPECT_EQ(Msiexec("/x " + strCode + " /qn"), 0) << "uninstalling " << strCode;
         RemoveFolder(InstallDir());
         DeleteKeyTree(HKEY_LOCAL_MACHINE, kVendorKey);
+        ASSERT_TRUE(InstalledProducts().empty()) << "a Quorlin product is still installed";
+        ASSERT_FALSE(Exists(InstallDir())) << "the program folder is still there";
+        ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kVendorKey)) << "the settings key is still there";
     }
 
     static void ExpectInstalledFiles()
     {
         for (const char *pszName : kPrograms)
-            EXPECT_EQ(ReadFile(InstallDir() + pszName), ReadFile(WinPath(QUORLIN_PROGRAM_DIR) + "\\" + pszName))
-                << pszName;
+            ExpectCopyOf(InstallDir() + pszName, WinPath(QUORLIN_PROGRAM_DIR) + "\\" + pszName);
         for (const char *pszName : kDataFiles)
-            EXPECT_EQ(ReadFile(InstallDir() + pszName), ReadFile(WinPath(QUORLIN_DATA_DIR) + "\\" + pszName))
-                << pszName;
+            ExpectCopyOf(InstallDir() + pszName, WinPath(QUORLIN_DATA_DIR) + "\\" + pszName);
+        ExpectShiftJisReadMe(InstallDir() + ReadMeName());
     }
 };
 
@@ -201,6 +245,12 @@ TEST_F(InstallTest, SilentInstallPutsProgramsDataShortcutRunEntryAndDriverSettin
                              (InstallDir() + "MAPTUNE.exe").c_str(), -1),
               CSTR_EQUAL)
         << shortcuts[0].second;
+    const auto readMeShortcuts = Shortcuts(ReadMeShortcutName());
+    ASSERT_EQ(readMeShortcuts.size(), 1u) << "one Start-menu entry named " << ReadMeShortcutName();
+    EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, readMeShortcuts[0].second.c_str(), -1,
+                             (InstallDir() + ReadMeName()).c_str(), -1),
+              CSTR_EQUAL)
+        << readMeShortcuts[0].second;
     EXPECT_EQ(StringValue(kRunKey, "Drovimax"), "\"" + InstallDir() + "Drovimax.exe\"");
     EXPECT_EQ(StringValue(kDriversKey, "DeviceINI"), kCardIni);
 
@@ -215,7 +265,7 @@ TEST_F(InstallTest, WithoutDeviceIniTheDriverSettingsAreLeftAlone)
     // Nobody's value, then a value that the card's own setup wrote.
     for (const char *pszBefore : {"(none)", "C:\\card\\bt848.ini"}) {
         SCOPED_TRACE(pszBefore);
-        Clean();
+        ASSERT_NO_FATAL_FAILURE(Clean());
         if (std::string(pszBefore) != "(none)")
             SetString(HKEY_LOCAL_MACHINE, kDriversKey, "DeviceINI", pszBefore);
         ASSERT_EQ(Install(g_strPackage), 0);
@@ -314,7 +364,9 @@ TEST_F(InstallTest, UninstallRemovesWhatItCreatedAndKeepsTheUsersData)
         EXPECT_FALSE(Exists(InstallDir() + pszName)) << pszName;
     for (const char *pszName : kDataFiles)
         EXPECT_FALSE(Exists(InstallDir() + pszName)) << pszName;
+    EXPECT_FALSE(Exists(InstallDir() + ReadMeName()));
     EXPECT_TRUE(Shortcuts().empty());
+    EXPECT_TRUE(Shortcuts(ReadMeShortcutName()).empty());
     EXPECT_EQ(StringValue(kRunKey, "Drovimax"), "(none)");
     EXPECT_EQ(StringValue(kDriversKey, "DeviceINI"), "(none)");
 
@@ -359,9 +411,10 @@ TEST_F(InstallTest, TheShipped32BitPackageInstallsWhere32BitProgramsLive)
     ASSERT_EQ(Install(strShipped, std::string("DEVICEINI=") + kCardIni), 0);
 
     for (const char *pszName : kPrograms)
-        EXPECT_EQ(ReadFile(strDir + pszName), ReadFile(strDist + pszName)) << pszName;
+        ExpectCopyOf(strDir + pszName, strDist + pszName);
     for (const char *pszName : kDataFiles)
         EXPECT_TRUE(Exists(strDir + pszName)) << pszName;
+    ExpectShiftJisReadMe(strDir + ReadMeName());
     EXPECT_FALSE(Exists(InstallDir())) << "in the folder of 64-bit programs";
     EXPECT_EQ(StringValue32(kRunKey, "Drovimax"), "\"" + strDir + "Drovimax.exe\"");
     EXPECT_EQ(StringValue32(kDriversKey, "DeviceINI"), kCardIni);

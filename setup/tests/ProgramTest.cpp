@@ -206,9 +206,7 @@ TEST_F(ProgramTest, SecondInstanceEndsAndTheFirstDialogStays)
     EXPECT_EQ(FindTopLevelWindow(second.Id(), nullptr, nullptr), nullptr);
     EXPECT_TRUE(IsWindow(hDlg));
     // The foreground moves once the first instance handles its activation.
-    const DWORD dwStart = GetTickCount();
-    while (GetForegroundWindow() != hDlg && GetTickCount() - dwStart < 5000)
-        Sleep(20);
+    WaitUntil([&] { return GetForegroundWindow() == hDlg; }, 5000);
     EXPECT_EQ(GetForegroundWindow(), hDlg);
     DestroyWindow(hOther);
     EXPECT_TRUE(first->IsRunning());

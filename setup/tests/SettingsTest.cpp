@@ -87,10 +87,10 @@ TEST_F(SettingsTest, SaveWithoutChangeWritesNothing)
     CChannelSetupDlg dlg;
     dlg.m_astrStation[2] = "new";
     g_strSavedVhfTower = "Y";
-    SaveChannelSettings(&dlg);
+    SaveChannelSettings(dlg.GetChannelTable(), dlg.m_bChanged);
     EXPECT_EQ(ReadFile(Path("ZEBTV.INI")), strBefore);
     DeleteFileA(Path("ZEBTV.INI").c_str());
-    SaveChannelSettings(&dlg);
+    SaveChannelSettings(dlg.GetChannelTable(), dlg.m_bChanged);
     EXPECT_FALSE(testfiles::FileExists(Path("ZEBTV.INI")));
 }
 
@@ -108,7 +108,7 @@ TEST_F(SettingsTest, SaveWritesAllTwelveSlotsAndBothTowersKeepingOtherSections)
     g_strSavedVhfTower = "";
     g_strSavedUhfTower = Ansi("八王子").c_str();
     dlg.m_bChanged = TRUE;
-    SaveChannelSettings(&dlg);
+    SaveChannelSettings(dlg.GetChannelTable(), dlg.m_bChanged);
 
     EXPECT_EQ(Channel("Channel1"), "1," + Ansi("ＮＨＫ総合"));
     for (int n = 2; n <= 10; ++n) {
@@ -162,7 +162,7 @@ TEST_F(SettingsTest, BuildChannelTableRebuildsFromBothTowersAndSavesTheirNames)
     dlg.m_astrStation[5] = "old entry";
     g_strCurVhfTower = Ansi("東京タワー").c_str();
     g_strCurUhfTower = Ansi("八王子").c_str();
-    BuildChannelTable(&dlg);
+    dlg.SetChannelTable(BuildChannelTable());
     ChannelTable expected;
     expected.astrStation[0] = "NHK";
     expected.astrStation[2] = "EDU";
@@ -183,7 +183,7 @@ TEST_F(SettingsTest, BuildChannelTableSkipsMissingDictionariesAndUnknownTowers)
     CChannelSetupDlg dlg;
     g_strCurVhfTower = "gone";
     g_strCurUhfTower = Ansi("八王子").c_str();
-    BuildChannelTable(&dlg);
+    dlg.SetChannelTable(BuildChannelTable());
     for (int i = 0; i < kSlotCount; ++i) {
         EXPECT_TRUE(dlg.m_astrStation[i].IsEmpty()) << i + 1;
         EXPECT_EQ(dlg.m_anChannel[i], i + 1);

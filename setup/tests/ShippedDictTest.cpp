@@ -26,6 +26,11 @@ const std::string kChoshi = "\x92\xB6\x8E\x71";                             // �
 const std::string kWakkanai = "\x92\x74\x93\xE0";                           // 稚内
 const std::string kNaha = "\x93\xDF\x94\x65";                               // 那覇
 const std::string kIshigaki = "\x90\xCE\x8A\x5F";                           // 石垣
+const std::string kNemuro = "\x8D\xAA\x8E\xBA";                             // 根室
+const std::string kMiyakojima = "\x8B\x7B\x8C\xC3\x93\x87";                   // 宮古島
+const std::string kChichijima = "\x95\x83\x93\x87";                         // 父島
+const std::string kMinamidaito = "\x93\xEC\x91\xE5\x93\x8C";                  // 南大東
+const std::string kKagoshima = "\x8E\xAD\x8E\x99\x93\x87";                    // 鹿児島
 
 struct HomeCase {
     const char *pszPlace;
@@ -52,7 +57,15 @@ INSTANTIATE_TEST_SUITE_P(Cities, ShippedBestTower, ::testing::Values(
     HomeCase{"Choshi", 35.73, 140.83, "UMAP2CH.DIC", kChoshi},
     HomeCase{"Wakkanai", 45.41, 141.68, "VMAP2CH.DIC", kWakkanai},
     HomeCase{"Naha", 26.21, 127.68, "VMAP2CH.DIC", kNaha},
-    HomeCase{"Ishigaki", 24.34, 124.16, "VMAP2CH.DIC", kIshigaki}));
+    HomeCase{"Ishigaki", 24.34, 124.16, "VMAP2CH.DIC", kIshigaki},
+    // Far places that once got a tower 100 km or more away (or none of their own region).
+    HomeCase{"Nemuro", 43.33, 145.58, "VMAP2CH.DIC", kNemuro},
+    HomeCase{"Miyakojima", 24.81, 125.28, "VMAP2CH.DIC", kMiyakojima},
+    HomeCase{"Chichijima", 27.09, 142.19, "UMAP2CH.DIC", kChichijima},
+    HomeCase{"Minamidaito", 25.83, 131.23, "UMAP2CH.DIC", kMinamidaito},
+    // The city's main towers still outrank the twenty small relays around them.
+    HomeCase{"Kagoshima VHF", 31.597, 130.557, "VMAP2CH.DIC", kKagoshima},
+    HomeCase{"Kagoshima UHF", 31.597, 130.557, "UMAP2CH.DIC", kKagoshima}));
 
 TEST(ShippedDictionaries, TokyoTowerGivesTheKantoTable)
 {

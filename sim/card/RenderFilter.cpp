@@ -80,12 +80,9 @@ void CRenderFilter::Notify()
 
 STDMETHODIMP CRenderFilter::SetNotifyEvent(HANDLE hEvent)
 {
-    {
-        StateLock lock;
-        Record().hNotifyEvent = hEvent;
-        if (Settings().dwFailures[SIM_ROLE_RENDER] & SIM_STEP_SET_NOTIFY)
-            return E_FAIL;
-    }
+    RecordNotifyEvent(hEvent);
+    if (Fails(SIM_ROLE_RENDER, SIM_STEP_SET_NOTIFY))
+        return E_FAIL;
     EnterCriticalSection(&m_csQueue);
     m_hNotify = hEvent;
     if (m_nQueued > 0)

@@ -101,6 +101,11 @@ struct SimCardRecord {
     // (until then it may signal at any moment).
     LONG nStaleEvents;
     HANDLE hNotifyEvent;    // the last event offered to SetNotifyEvent, also when refused
+    // The card's own handle on that event (closed at the next offer or reset),
+    // so that a test can ask the system whether the offerer still holds it.
+    HANDLE hNotifyEventWatch;
+    // Filters created per role: a graph build creates one of each.
+    LONG nCreated[SIM_ROLE_COUNT];
 };
 
 // How SimCard_Register lays out the registration (bits are SIM_ROLE_BIT values).

@@ -21,6 +21,7 @@ CSimFilter::CSimFilter(SimRole role, int nUnit)
     {
         StateLock lock;
         Record().nInstances[role] += 1;
+        Record().nCreated[role] += 1;
         Record().nRefs[role] += 1;
         dwMissing = Settings().dwMissingPins[role];
     }

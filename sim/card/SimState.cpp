@@ -21,6 +21,8 @@ std::vector<CRenderFilter *> *g_pRenderFilters = nullptr;
 
 void ClearRecordAndConfig()
 {
+    if (g_record.hNotifyEventWatch)
+        CloseHandle(g_record.hNotifyEventWatch);
     const SimCardRecord old = g_record;
     g_record = SimCardRecord{};
     // Reference counts describe live objects, not what was asked: they survive a reset.
@@ -83,6 +85,18 @@ void ObjectDestroyed()
 LONG LiveObjects()
 {
     return InterlockedCompareExchange(&g_cLiveObjects, 0, 0);
+}
+
+void RecordNotifyEvent(HANDLE hEvent)
+{
+    StateLock lock;
+    g_record.hNotifyEvent = hEvent;
+    if (g_record.hNotifyEventWatch)
+        CloseHandle(g_record.hNotifyEventWatch);
+    g_record.hNotifyEventWatch = nullptr;
+    if (hEvent)
+        DuplicateHandle(GetCurrentProcess(), hEvent, GetCurrentProcess(), &g_record.hNotifyEventWatch, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
 }
 
 void CountStaleEvent()

@@ -37,6 +37,8 @@ bool LacksInterface(SimRole role);
 void ObjectCreated();
 void ObjectDestroyed();
 LONG LiveObjects();
+// The event offered to SetNotifyEvent, in the record with the card's own handle on it.
+void RecordNotifyEvent(HANDLE hEvent);
 void CountStaleEvent();
 void LockServer(bool bLock);
 LONG ServerLocks();

@@ -6,7 +6,8 @@
 namespace testsupport {
 
 // The folder strName in the temporary folder, emptied (or made) now; the
-// path ends with a backslash.
+// path ends with a backslash. Throws std::runtime_error when it cannot be
+// made or emptied.
 std::string FreshFolder(const std::string &strName);
 
 // Removes the folder (a path ending with a backslash) and everything in it.

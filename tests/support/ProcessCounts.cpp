@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace testsupport {
@@ -51,8 +52,8 @@ bool IsDeviceRegistryKey(HANDLE h)
             strName.find(L"\\ActiveMovie\\devenum") != std::wstring::npos);
 }
 
-// The system's answer for that class, empty when it gives none.
-std::vector<BYTE> SystemInformation(SYSTEM_INFORMATION_CLASS what)
+// The system's answer for that class; empty, with the status, when it gives none.
+std::vector<BYTE> SystemInformation(SYSTEM_INFORMATION_CLASS what, NTSTATUS *pStatus = nullptr)
 {
     std::vector<BYTE> buffer(1 << 20);
     ULONG cb = 0;
@@ -62,15 +63,22 @@ std::vector<BYTE> SystemInformation(SYSTEM_INFORMATION_CLASS what)
         buffer.resize(buffer.size() * 2);
     if (!NT_SUCCESS(status))
         buffer.clear();
+    if (pStatus)
+        *pStatus = status;
     return buffer;
 }
 
 std::vector<HANDLE> OwnHandles()
 {
-    const std::vector<BYTE> buffer = SystemInformation(kExtendedHandleInformation);
+    NTSTATUS status;
+    const std::vector<BYTE> buffer = SystemInformation(kExtendedHandleInformation, &status);
+    if (buffer.empty()) {
+        char szError[80];
+        wsprintfA(szError, "the system's handle list cannot be read: status 0x%08lX",
+                  static_cast<unsigned long>(status));
+        throw std::runtime_error(szError);
+    }
     std::vector<HANDLE> handles;
-    if (buffer.empty())
-        return handles;
     const HandleList *pList = reinterpret_cast<const HandleList *>(buffer.data());
     for (ULONG_PTR i = 0; i < pList->nCount; ++i) {
         if (pList->entries[i].nProcessId == GetCurrentProcessId())
@@ -90,16 +98,25 @@ std::string DescribeHandle(HANDLE h)
 
 } // namespace
 
-DWORD ThreadCount()
+std::set<DWORD> ThreadIds()
 {
-    DWORD n = 0;
+    std::set<DWORD> ids;
     HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("the system's thread list cannot be read");
     THREADENTRY32 entry = {};
     entry.dwSize = sizeof entry;
-    for (BOOL b = Thread32First(hSnap, &entry); b; b = Thread32Next(hSnap, &entry))
-        n += entry.th32OwnerProcessID == GetCurrentProcessId();
+    for (BOOL b = Thread32First(hSnap, &entry); b; b = Thread32Next(hSnap, &entry)) {
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ids.insert(entry.th32ThreadID);
+    }
     CloseHandle(hSnap);
-    return n;
+    return ids;
+}
+
+DWORD ThreadCount()
+{
+    return static_cast<DWORD>(ThreadIds().size());
 }
 
 DWORD HandleCount()
@@ -115,6 +132,14 @@ DWORD DeviceRegistryKeys()
     return n;
 }
 
+ULONG HandlesOnObject(HANDLE hObject)
+{
+    PUBLIC_OBJECT_BASIC_INFORMATION info = {};
+    if (!NT_SUCCESS(NtQueryObject(hObject, ObjectBasicInformation, &info, sizeof info, nullptr)))
+        return 0;
+    return info.HandleCount;
+}
+
 namespace {
 
 bool UnderWine()
@@ -124,19 +149,43 @@ bool UnderWine()
 
 } // namespace
 
+const char kDeviceKeys[] = "Key (device registry)";
+
 std::map<std::string, int> HandleCensus()
 {
-    const bool bWine = UnderWine();
     std::map<std::string, int> census;
-    for (HANDLE h : OwnHandles()) {
-        if (bWine && IsDeviceRegistryKey(h))
-            continue;
-        const std::string strKind = DescribeHandle(h);
-        if (bWine && strKind == "Event ")
-            continue;
-        ++census[strKind];
-    }
+    for (HANDLE h : OwnHandles())
+        ++census[IsDeviceRegistryKey(h) ? kDeviceKeys : DescribeHandle(h)];
     return census;
+}
+
+GraphLeak PlatformLeakPerGraph(int nDeviceKeysUnderWine)
+{
+    return UnderWine() ? GraphLeak{1, nDeviceKeysUnderWine} : GraphLeak{0, 0};
+}
+
+std::vector<std::string> HandleChanges(const std::map<std::string, int> &before,
+                                       const std::map<std::string, int> &after, int nGraphs,
+                                       const GraphLeak &perGraph)
+{
+    std::map<std::string, int> allowed;
+    allowed["Event "] = nGraphs * perGraph.nEvents;
+    allowed[kDeviceKeys] = nGraphs * perGraph.nDeviceKeys;
+    std::map<std::string, std::pair<int, int>> kinds;
+    for (const auto &kind : before)
+        kinds[kind.first].first = kind.second;
+    for (const auto &kind : after)
+        kinds[kind.first].second = kind.second;
+    std::vector<std::string> changes;
+    for (const auto &kind : kinds) {
+        const int nGrowth = kind.second.second - kind.second.first;
+        const auto it = allowed.find(kind.first);
+        // The platform's leak is allowed up to its count, not beyond.
+        if (nGrowth < 0 || nGrowth > (it != allowed.end() ? it->second : 0))
+            changes.push_back(kind.first + ": " + std::to_string(kind.second.first) + " -> " +
+                              std::to_string(kind.second.second));
+    }
+    return changes;
 }
 
 SIZE_T PrivateBytes(HANDLE hProcess)

@@ -1,6 +1,7 @@
 // The overview: the shipped "JMAP" drawn as the platform itself draws
 // run-length bitmaps, and clicks turned into tiles.
 #include "DibCanvas.h"
+#include "DibDraw.h"
 #include "MapProjection.h"
 #include "MapTestHost.h"
 #include <gtest/gtest.h>
@@ -82,34 +83,99 @@ TEST(Overview, ReleaseOpensTheTileAndThePressAloneNothing)
     EXPECT_EQ(host.m_nGone, 1);
 }
 
+// The stored "JMAP" resource, run-length encoded.
+const BITMAPINFO *StoredOverview()
+{
+    HRSRC hInfo = FindResourceA(nullptr, "JMAP", (LPCSTR)RT_BITMAP);
+    return hInfo ? (const BITMAPINFO *)LockResource(LoadResource(nullptr, hInfo)) : nullptr;
+}
+
+// The reference: GDI decoding the stored BI_RLE8 data itself.
+void PaintAsThePlatform(const BITMAPINFO *pInfo, DibCanvas &canvas)
+{
+    SetDIBitsToDevice(canvas.dc(), 0, 0, 480, 360, 0, 0, 0, 360, (const BYTE *)pInfo + 40 + 256 * 4, pInfo,
+                      DIB_RGB_COLORS);
+}
+
+// The overview painted into the canvas as its window paints, with the frame's palette selected.
+void PaintOverview(CTestMapHost &host, CWideWnd *pWide, DibCanvas &canvas)
+{
+    CDC dc;
+    dc.Attach(canvas.dc());
+    {
+        CMapPaletteScope palette(&host, pWide, &dc);
+        pWide->PaintOverview(&dc);
+    }
+    dc.Detach();
+}
+
+int PixelsDiffering(const DibCanvas &a, const DibCanvas &b)
+{
+    int nDiffer = 0;
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 480; ++x)
+            nDiffer += a.At(x, y) != b.At(x, y);
+    return nDiffer;
+}
+
 TEST(Overview, DrawsJmapAsThePlatformDrawsItsRunLengthData)
 {
     CTestMapHost host;
     CWideWnd *pWide = new CWideWnd(&host, 1);
     DibCanvas ours(480, 360), platform(480, 360);
-    CDC dc;
-    dc.Attach(ours.dc());
-    pWide->PaintOverview(&dc);
-    dc.Detach();
+    PaintOverview(host, pWide, ours);
 
-    // The reference: GDI decoding the stored BI_RLE8 data itself.
-    HRSRC hInfo = FindResourceA(nullptr, "JMAP", (LPCSTR)RT_BITMAP);
-    ASSERT_NE(hInfo, nullptr);
-    const BITMAPINFO *pInfo = (const BITMAPINFO *)LockResource(LoadResource(nullptr, hInfo));
+    const BITMAPINFO *pInfo = StoredOverview();
+    ASSERT_NE(pInfo, nullptr);
     ASSERT_EQ(pInfo->bmiHeader.biCompression, (DWORD)BI_RLE8);
     ASSERT_EQ(pInfo->bmiHeader.biWidth, 480);
     ASSERT_EQ(pInfo->bmiHeader.biHeight, 360);
-    SetDIBitsToDevice(platform.dc(), 0, 0, 480, 360, 0, 0, 0, 360, (const BYTE *)pInfo + 40 + 256 * 4, pInfo,
-                      DIB_RGB_COLORS);
-    int nDiffer = 0;
-    for (int y = 0; y < 360; ++y)
-        for (int x = 0; x < 480; ++x)
-            nDiffer += ours.At(x, y) != platform.At(x, y);
-    EXPECT_EQ(nDiffer, 0);
-    // And it is the map: open sea in the south-east corner, land around Nagano.
+    PaintAsThePlatform(pInfo, platform);
+    EXPECT_EQ(PixelsDiffering(ours, platform), 0);
+    // And it is the map: open sea in the south-east corner, land in the Northern
+    // Alps (around Nagano the tower marks stand close).
     EXPECT_EQ(ours.At(479, 359), RGB(0, 0, 128));
-    EXPECT_EQ(ours.At(278, 160), RGB(104, 164, 80));
+    EXPECT_EQ(ours.At(270, 160), RGB(104, 164, 80));
     pWide->DestroyWindow();
+}
+
+// Every paint after the first draws from the copy decoded once: the same
+// pixels, also once the frame has a palette and after it changes.
+TEST(Overview, RepaintsDrawTheSamePixelsThroughPaletteChanges)
+{
+    const BITMAPINFO *pInfo = StoredOverview();
+    ASSERT_NE(pInfo, nullptr);
+    DibCanvas platform(480, 360);
+    PaintAsThePlatform(pInfo, platform);
+
+    CTestMapHost host;
+    CWideWnd *pWide = new CWideWnd(&host, 1);
+    HPALETTE hMapPalette = CreateDibPalette(pInfo);
+    ASSERT_NE(hMapPalette, nullptr);
+    // A palette of other colours: grey steps.
+    struct {
+        WORD palVersion, palNumEntries;
+        PALETTEENTRY entries[16];
+    } grey = {0x300, 16, {}};
+    for (int i = 0; i < 16; ++i)
+        grey.entries[i] = {BYTE(i * 17), BYTE(i * 17), BYTE(i * 17), 0};
+    HPALETTE hGreyPalette = CreatePalette((const LOGPALETTE *)&grey);
+    ASSERT_NE(hGreyPalette, nullptr);
+    const struct {
+        const char *pszPaint;
+        HPALETTE hPalette;
+    } paints[] = {{"first", nullptr}, {"second", nullptr}, {"with the map's palette", hMapPalette},
+                  {"after a change to grey", hGreyPalette}, {"back to the map's palette", hMapPalette}};
+    for (const auto &paint : paints) {
+        host.m_hPalette = paint.hPalette;
+        DibCanvas ours(480, 360);
+        PaintOverview(host, pWide, ours);
+        EXPECT_EQ(PixelsDiffering(ours, platform), 0) << paint.pszPaint;
+    }
+    host.m_hPalette = nullptr;
+    pWide->DestroyWindow();
+    DeleteObject(hGreyPalette);
+    DeleteObject(hMapPalette);
 }
 
 } // namespace

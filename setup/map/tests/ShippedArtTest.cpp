@@ -175,4 +175,47 @@ TEST(ShippedMap, EveryTowerOfTheDictionariesStandsOnItsSiteMark)
     fclose(pMap);
 }
 
+// However dense the towers stand (some twenty relays share a tile around
+// Kagoshima), a click on a tower's own mark lists that tower among the
+// candidates, so each one can be picked. The view is centred on the tower's tile.
+TEST(ShippedMap, EveryTowerIsACandidateOfAClickOnItsMark)
+{
+    for (const char *dict : {DATA_DIR "/VMAP2CH.DIC", DATA_DIR "/UMAP2CH.DIC"}) {
+        FILE *pDict = fopen(dict, "rb");
+        ASSERT_NE(pDict, nullptr) << dict;
+        std::vector<TowerList> tiles(kMapGrid * kMapGrid);
+        for (int y = 0; y < kMapGrid; ++y)
+            for (int x = 0; x < kMapGrid; ++x)
+                LoadTileTowers(pDict, x, y, &tiles[y * kMapGrid + x]);
+        fclose(pDict);
+        int nTowers = 0, nMissed = 0;
+        for (int y = 1; y < kMapGrid - 1; ++y) {
+            for (int x = 1; x < kMapGrid - 1; ++x) {
+                for (int i = 0; i < tiles[y * kMapGrid + x].GetCount(); ++i, ++nTowers) {
+                    const TowerMark &mark = tiles[y * kMapGrid + x][i];
+                    // The pixel the view draws the mark on, in the middle slot.
+                    const int32_t nClickX32 = 32 * (kMapTileWidth + mark.nPx / 32);
+                    const int32_t nClickY32 = 32 * (kMapTileHeight + mark.nPy / 32);
+                    const TowerMark *apCandidate[kMaxCandidates] = {};
+                    double adScore[kMaxCandidates] = {};
+                    int nCandidates = 0;
+                    for (int row = 0; row < 3; ++row)
+                        for (int col = 0; col < 3; ++col) {
+                            const TowerList &list = tiles[(y - 1 + row) * kMapGrid + x - 1 + col];
+                            for (int k = 0; k < list.GetCount(); ++k)
+                                AddCandidate(apCandidate, adScore, &nCandidates, list[k], nClickX32, nClickY32, col,
+                                             row);
+                        }
+                    if (std::find(apCandidate, apCandidate + nCandidates, &mark) == apCandidate + nCandidates) {
+                        ++nMissed;
+                        ADD_FAILURE() << mark.strName << " in tile " << x << "," << y << " of " << dict;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(nTowers, 100) << dict;
+        EXPECT_EQ(nMissed, 0) << dict;
+    }
+}
+
 } // namespace

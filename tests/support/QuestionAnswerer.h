@@ -1,14 +1,20 @@
-// Answers Drovimax's restart question in this process from a second thread,
-// as a user would: it waits for the box, reads it and presses a button.
+// Answers the message boxes of the code under test in this process from a
+// second thread, as a user would: it waits for a box with the given caption,
+// reads it and presses a button.
 #pragma once
 #include "WindowDriver.h"
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
 class QuestionAnswerer {
 public:
-    explicit QuestionAnswerer(int nAnswer) : m_nAnswer(nAnswer), m_thread([this] { Run(); }) {}
+    QuestionAnswerer(int nAnswer, std::string strCaption)
+        : m_nAnswer(nAnswer), m_strCaption(std::move(strCaption)), m_thread([this] { Run(); })
+    {
+    }
     ~QuestionAnswerer() { Stop(); }
 
     // Stops watching; call once the code under test has returned.
@@ -36,7 +42,7 @@ private:
     void Run()
     {
         while (!m_bStop) {
-            HWND hBox = testsupport::FindTopLevelWindow(GetCurrentProcessId(), "#32770", "Drovimax");
+            HWND hBox = testsupport::FindTopLevelWindow(GetCurrentProcessId(), "#32770", m_strCaption.c_str());
             if (hBox == nullptr) {
                 Sleep(10);
                 continue;
@@ -54,6 +60,7 @@ private:
     }
 
     const int m_nAnswer;
+    const std::string m_strCaption;
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nCount{0};
     std::atomic<bool> m_bYesAndNoOnly{false};

@@ -1,0 +1,217 @@
+#include "ImportFault.h"
+#include <windows.h>
+#include <cstring>
+#include <stdexcept>
+
+namespace testsupport {
+
+const char kProfileWriter[] = "WritePrivateProfileStringA";
+
+namespace {
+
+struct FaultState {
+    const char *pszFunction = nullptr;
+    int nFailAt = 0;
+    bool bAndAfter = false;
+    int nCalls = 0;
+    void *pReal = nullptr;     // what the entry held
+    void **ppEntry = nullptr;  // the entry
+};
+FaultState g_fault;
+
+// True when this call is the one that fails.
+bool Hit()
+{
+    ++g_fault.nCalls;
+    return g_fault.nFailAt > 0 &&
+           (g_fault.bAndAfter ? g_fault.nCalls >= g_fault.nFailAt : g_fault.nCalls == g_fault.nFailAt);
+}
+
+template <typename F> F Real()
+{
+    return reinterpret_cast<F>(g_fault.pReal);
+}
+
+LONG WINAPI FailRegOpenKeyExA(HKEY hKey, LPCSTR pszSubKey, DWORD dwOptions, REGSAM sam, PHKEY phResult)
+{
+    if (Hit())
+        return ERROR_ACCESS_DENIED;
+    return Real<decltype(&RegOpenKeyExA)>()(hKey, pszSubKey, dwOptions, sam, phResult);
+}
+
+LONG WINAPI FailRegCreateKeyExA(HKEY hKey, LPCSTR pszSubKey, DWORD dwReserved, LPSTR pszClass, DWORD dwOptions,
+                                REGSAM sam, const SECURITY_ATTRIBUTES *pSecurity, PHKEY phResult,
+                                LPDWORD pdwDisposition)
+{
+    if (Hit())
+        return ERROR_ACCESS_DENIED;
+    return Real<decltype(&RegCreateKeyExA)>()(hKey, pszSubKey, dwReserved, pszClass, dwOptions, sam,
+                                              const_cast<SECURITY_ATTRIBUTES *>(pSecurity), phResult,
+                                              pdwDisposition);
+}
+
+LONG WINAPI FailRegSetValueExA(HKEY hKey, LPCSTR pszName, DWORD dwReserved, DWORD dwType, const BYTE *pData,
+                               DWORD cbData)
+{
+    if (Hit())
+        return ERROR_ACCESS_DENIED;
+    return Real<decltype(&RegSetValueExA)>()(hKey, pszName, dwReserved, dwType, pData, cbData);
+}
+
+LONG WINAPI FailRegQueryValueExA(HKEY hKey, LPCSTR pszName, LPDWORD pdwReserved, LPDWORD pdwType, LPBYTE pData,
+                                 LPDWORD pcbData)
+{
+    if (Hit())
+        return ERROR_ACCESS_DENIED;
+    return Real<decltype(&RegQueryValueExA)>()(hKey, pszName, pdwReserved, pdwType, pData, pcbData);
+}
+
+LONG WINAPI FailRegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR pszName, LPDWORD pcchName, LPDWORD pdwReserved,
+                              LPSTR pszClass, LPDWORD pcchClass, PFILETIME pftLastWrite)
+{
+    if (Hit())
+        return ERROR_ACCESS_DENIED;
+    return Real<decltype(&RegEnumKeyExA)>()(hKey, dwIndex, pszName, pcchName, pdwReserved, pszClass, pcchClass,
+                                            pftLastWrite);
+}
+
+LONG WINAPI FailRegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR pszName, LPDWORD pcchName, LPDWORD pdwReserved,
+                              LPDWORD pdwType, LPBYTE pData, LPDWORD pcbData)
+{
+    if (Hit())
+        return ERROR_ACCESS_DENIED;
+    return Real<decltype(&RegEnumValueA)>()(hKey, dwIndex, pszName, pcchName, pdwReserved, pdwType, pData,
+                                            pcbData);
+}
+
+LONG WINAPI FailRegDeleteKeyA(HKEY hKey, LPCSTR pszSubKey)
+{
+    if (Hit())
+        return ERROR_ACCESS_DENIED;
+    return Real<decltype(&RegDeleteKeyA)>()(hKey, pszSubKey);
+}
+
+LONG WINAPI FailRegCloseKey(HKEY hKey)
+{
+    // A close that fails still gives the handle back: the caller cannot retry.
+    const LONG lResult = Real<decltype(&RegCloseKey)>()(hKey);
+    return Hit() ? ERROR_INVALID_HANDLE : lResult;
+}
+
+BOOL WINAPI FailWritePrivateProfileStringA(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue, LPCSTR pszFile)
+{
+    if (Hit()) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    return Real<decltype(&WritePrivateProfileStringA)>()(pszSection, pszKey, pszValue, pszFile);
+}
+
+const struct {
+    const char *pszFunction;
+    void *pStandIn;
+} kStandIns[] = {
+    {"RegOpenKeyExA", reinterpret_cast<void *>(FailRegOpenKeyExA)},
+    {"RegCreateKeyExA", reinterpret_cast<void *>(FailRegCreateKeyExA)},
+    {"RegSetValueExA", reinterpret_cast<void *>(FailRegSetValueExA)},
+    {"RegQueryValueExA", reinterpret_cast<void *>(FailRegQueryValueExA)},
+    {"RegEnumKeyExA", reinterpret_cast<void *>(FailRegEnumKeyExA)},
+    {"RegEnumValueA", reinterpret_cast<void *>(FailRegEnumValueA)},
+    {"RegDeleteKeyA", reinterpret_cast<void *>(FailRegDeleteKeyA)},
+    {"RegCloseKey", reinterpret_cast<void *>(FailRegCloseKey)},
+    {kProfileWriter, reinterpret_cast<void *>(FailWritePrivateProfileStringA)},
+};
+
+// The program's import address entry of the function, imported by name.
+void **FindImportEntry(const char *pszFunction)
+{
+    BYTE *pBase = reinterpret_cast<BYTE *>(GetModuleHandleA(nullptr));
+    auto *pNt = reinterpret_cast<IMAGE_NT_HEADERS *>(pBase + reinterpret_cast<IMAGE_DOS_HEADER *>(pBase)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *pDesc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(pBase + imports.VirtualAddress); pDesc->Name;
+         ++pDesc) {
+        const DWORD dwNames = pDesc->OriginalFirstThunk ? pDesc->OriginalFirstThunk : pDesc->FirstThunk;
+        auto *pName = reinterpret_cast<IMAGE_THUNK_DATA *>(pBase + dwNames);
+        auto *pEntry = reinterpret_cast<IMAGE_THUNK_DATA *>(pBase + pDesc->FirstThunk);
+        for (; pName->u1.AddressOfData; ++pName, ++pEntry) {
+            if (IMAGE_SNAP_BY_ORDINAL(pName->u1.Ordinal))
+                continue;
+            auto *pByName = reinterpret_cast<IMAGE_IMPORT_BY_NAME *>(pBase + pName->u1.AddressOfData);
+            if (strcmp(reinterpret_cast<const char *>(pByName->Name), pszFunction) == 0)
+                return reinterpret_cast<void **>(&pEntry->u1.Function);
+        }
+    }
+    return nullptr;
+}
+
+void SetEntry(void **ppEntry, void *pTarget)
+{
+    DWORD dwOld = 0;
+    VirtualProtect(ppEntry, sizeof *ppEntry, PAGE_READWRITE, &dwOld);
+    *ppEntry = pTarget;
+    VirtualProtect(ppEntry, sizeof *ppEntry, dwOld, &dwOld);
+}
+
+} // namespace
+
+ImportFault::ImportFault(const char *pszFunction, int nFailAt, bool bAndAfter)
+{
+    if (g_fault.ppEntry)
+        throw std::logic_error("one import fault at a time");
+    void *pStandIn = nullptr;
+    for (const auto &s : kStandIns)
+        if (strcmp(s.pszFunction, pszFunction) == 0)
+            pStandIn = s.pStandIn;
+    void **ppEntry = FindImportEntry(pszFunction);
+    if (pStandIn == nullptr || ppEntry == nullptr)
+        throw std::invalid_argument(std::string("no import fault for ") + pszFunction);
+    g_fault = FaultState{pszFunction, nFailAt, bAndAfter, 0, *ppEntry, ppEntry};
+    SetEntry(ppEntry, pStandIn);
+}
+
+ImportFault::~ImportFault()
+{
+    SetEntry(g_fault.ppEntry, g_fault.pReal);
+    g_fault = FaultState();
+}
+
+int ImportFault::Calls() const
+{
+    return g_fault.nCalls;
+}
+
+bool ImportFault::Failed() const
+{
+    return g_fault.nFailAt > 0 && g_fault.nCalls >= g_fault.nFailAt;
+}
+
+int SweepFailingCalls(const char *pszFunction, bool bAndAfter, const std::function<void()> &fnPrepare,
+                      const std::function<void()> &fnRun, const std::function<void(int)> &fnCheck)
+{
+    int nCalls;
+    fnPrepare();
+    {
+        ImportFault count(pszFunction, 0);
+        fnRun();
+        nCalls = count.Calls();
+    }
+    for (int nFailAt = 1; nFailAt <= nCalls; ++nFailAt) {
+        fnPrepare();
+        {
+            ImportFault fault(pszFunction, nFailAt, bAndAfter);
+            fnRun();
+        }
+        fnCheck(nFailAt);
+    }
+    return nCalls;
+}
+
+const std::vector<std::string> &RegistryFunctions()
+{
+    static const std::vector<std::string> names = {"RegOpenKeyExA",  "RegCreateKeyExA", "RegSetValueExA",
+                                                   "RegQueryValueExA", "RegEnumKeyExA", "RegEnumValueA",
+                                                   "RegDeleteKeyA",  "RegCloseKey"};
+    return names;
+}
+
+} // namespace testsupport
