@@ -3,14 +3,16 @@
 # under the sanitizers, the Windows tests of the 64-bit build under 64-bit
 # Wine and of the 32-bit build under 32-bit Wine (emulated where the machine
 # cannot run 32-bit code), and the checks on the shipped files in dist/.
-# Arguments: the suites to run (host, win64, win32), all by default.
+# Arguments: the suites to run (host, win64, win32, win32-win98, win32-win2k,
+# win32-winxp), all by default.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh || exit 1
 bash tools/build.sh || exit 1
 . tools/test-arch.sh
+. tools/windows-modes.sh
 
-suites=("$@"); [ $# -gt 0 ] || suites=(host win64 win32)
+suites=("$@"); [ $# -gt 0 ] || suites=(host win64 win32 "${WINDOWS_MODES[@]/#/win32-}")
 rm -rf build/dist-check.* build/tests-*
 # suite NAME TREE TITLE [CTEST]: runs the tests of one tree. Results in build/:
 # tests-NAME.xml (CTest's report), tests-NAME/ (each GoogleTest program's
@@ -38,6 +40,7 @@ suite host build/host "host tests (AddressSanitizer, UndefinedBehaviorSanitizer,
 suite win64 build/win64 "Windows tests, 64-bit build under 64-bit Wine"
 emulated=""; [ $I386_NATIVE = 1 ] || emulated=", emulated by qemu-i386"
 suite win32 build/win32-tests "Windows tests, 32-bit build under 32-bit Wine$emulated" win32_ctest
+windows_mode_suites suite
 echo "== shipped files"
 bash tools/check-dist.sh >build/dist-check.log 2>&1
 echo $? >build/dist-check.rc

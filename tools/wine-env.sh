@@ -48,7 +48,35 @@ wine_prefix_ensure() {
     if [ "$driver" != null ] && [ -f "$WINE_MARLETT" ] && [ ! -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ]; then
       cp "$WINE_MARLETT" "$prefix/drive_c/windows/Fonts/"
     fi
+    wine_windows_version "$prefix"
   ) 9>"$prefix.lock"
+}
+
+# wine_windows_version PREFIX: the Windows version the prefix reports to its
+# programs is QUORLIN_WINDOWS_VERSION (winecfg's names: win98, win2k, winxp,
+# ...) or, unset, the one the prefix was created with. A prefix serves every
+# mode in turn: it is switched (with winecfg, which also rewrites the version
+# keys of the registry) only when the wanted version differs from the last.
+wine_windows_version() {
+  local prefix="$1" want="${QUORLIN_WINDOWS_VERSION:-}" mark="$1/.windows-version" own got
+  [ "$want" = "$(cat "$mark" 2>/dev/null)" ] && return 0
+  # Wine's helpers keep a pipe open: winecfg answers into a file.
+  if [ ! -s "$mark-own" ]; then
+    "$WINE" winecfg /v >"$mark-own" 2>/dev/null </dev/null
+  fi
+  own=$(tr -d '\r\n' <"$mark-own")
+  if [ -z "$own" ]; then
+    rm -f "$mark-own"; echo "wine: winecfg named no Windows version in $prefix" >&2; return 1
+  fi
+  echo "(switching)" >"$mark"  # redone next time unless it ends well
+  "$WINE" winecfg /v "${want:-$own}" >>"$prefix.log" 2>&1 </dev/null
+  "$WINE" winecfg /v >"$mark-now" 2>/dev/null </dev/null
+  got=$(tr -d '\r\n' <"$mark-now")
+  if [ "$got" != "${want:-$own}" ]; then
+    echo "wine: the prefix $prefix reports Windows version '$got', not '${want:-$own}'" >&2
+    return 1
+  fi
+  printf '%s' "$want" >"$mark"
 }
 
 # The Japanese faces the programs ask for, drawn with the IPA Gothic fonts

@@ -1,7 +1,10 @@
 // Benchmark of the VBI worker against the simulated card: sustained batches
 // per second with a callback that returns at once, the time from the render
-// filter's signal to the fourth callback of a batch, and the heap allocations
-// per batch. Prints figures; asserts nothing.
+// filter's signal to the fourth callback of a batch, the heap allocations
+// per batch, and the worker thread's CPU time per delivered field at
+// broadcast pace (one batch every four fields of 59.94 Hz video). Prints
+// figures; asserts nothing.
+//   pexdrv_bench [seconds at broadcast pace, default 60]
 #include <windows.h>
 
 #include <algorithm>
@@ -43,6 +46,27 @@ long HeapBlocks()
     return n;
 }
 
+// User and kernel time of a thread, in seconds.
+struct ThreadTimes {
+    double dUser = -1, dKernel = -1;
+};
+
+ThreadTimes TimesOf(HANDLE hThread)
+{
+    FILETIME ftCreation, ftExit, ftKernel, ftUser;
+    ThreadTimes times;
+    if (!GetThreadTimes(hThread, &ftCreation, &ftExit, &ftKernel, &ftUser))
+        return times;
+    ULARGE_INTEGER kernel, user;
+    kernel.LowPart = ftKernel.dwLowDateTime;
+    kernel.HighPart = ftKernel.dwHighDateTime;
+    user.LowPart = ftUser.dwLowDateTime;
+    user.HighPart = ftUser.dwHighDateTime;
+    times.dUser = double(user.QuadPart) / 1e7;
+    times.dKernel = double(kernel.QuadPart) / 1e7;
+    return times;
+}
+
 bool WaitFields(LONG nTarget)
 {
     const DWORD dwStart = GetTickCount();
@@ -66,8 +90,13 @@ void *operator new(size_t cb)
 void operator delete(void *p) noexcept { free(p); }
 void operator delete(void *p, size_t) noexcept { free(p); }
 
-int main()
+int main(int argc, char **argv)
 {
+    const int nPacedSeconds = argc > 1 ? atoi(argv[1]) : 60;
+    if (nPacedSeconds <= 0) {
+        printf("usage: pexdrv_bench [seconds at broadcast pace]\n");
+        return 2;
+    }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     const std::string strCopy = PrepareBenchCard("pexdrv-bench.ini");
     if (strCopy.empty()) {
@@ -120,6 +149,40 @@ int main()
     std::sort(latencies.begin(), latencies.end());
     printf("signal to fourth callback over %zu batches: median %.1f us, worst %.1f us\n", latencies.size(),
            latencies[latencies.size() / 2], latencies.back());
+
+    // Broadcast pace on an absolute schedule, and the worker's own thread
+    // times, which advance in the system's clock ticks (10 ms under Wine on
+    // Linux): the longer the run, the finer the figure.
+    const HANDLE hWorker = pexdrv::g_lib.pCapture->hWorker;
+    const double dPeriod = 4 / 59.94;
+    const LONG nFieldsBefore = g_nFields;
+    const ThreadTimes before = TimesOf(hWorker);
+    QueryPerformanceCounter(&t0);
+    for (LONG nBatch = 1;; ++nBatch) {
+        const double dDue = nBatch * dPeriod;
+        if (dDue > nPacedSeconds)
+            break;
+        QueryPerformanceCounter(&t1);
+        const double dNow = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
+        if (dDue > dNow)
+            Sleep(DWORD((dDue - dNow) * 1000));
+        SimCard_ProduceBatches(1);
+    }
+    WaitFields(nFieldsBefore + LONG(nPacedSeconds / dPeriod) * 4);
+    QueryPerformanceCounter(&t1);
+    const ThreadTimes after = TimesOf(hWorker);
+    const double dWall = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
+    const LONG nPacedFields = g_nFields - nFieldsBefore;
+    if (before.dUser < 0 || after.dUser < 0 || nPacedFields == 0) {
+        printf("no thread times or no fields at broadcast pace\n");
+        return 1;
+    }
+    const double dUser = after.dUser - before.dUser, dKernel = after.dKernel - before.dKernel;
+    const double dCpu = dUser + dKernel;
+    printf("broadcast pace: %ld fields in %.1f s; worker CPU %.0f ms (user %.0f, kernel %.0f) = %.1f us per field,"
+           " %.4f %% of one core\n",
+           static_cast<long>(nPacedFields), dWall, dCpu * 1e3, dUser * 1e3, dKernel * 1e3,
+           dCpu * 1e6 / nPacedFields, dCpu * 100 / dWall);
 
     VBIDRV_Close(h);
     pexdrv::Detach(false);

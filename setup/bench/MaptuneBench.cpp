@@ -3,15 +3,22 @@
 //    shows a small dialog (the floor any dialog program pays under Wine);
 //  - from "変更" to the map frame painted with its overview;
 //  - from the click on the overview to the map view painted;
-//  - from a click on the map to the ranked tower list painted.
+//  - from a click on the map to the ranked tower list painted;
+//  - the CPU time MAPTUNE takes from its start to its dialog painted and on to
+//    the map view painted, and its private bytes and working set with the map
+//    view open, beside the minimal dialog program's at its dialog painted.
 //   MaptuneBench DATA_DIR
 // DATA_DIR holds TVMAP.JPN and the tower dictionaries; the programs lie beside
 // the benchmark.
 #include "AppState.h"
+#include "ChildProcess.h"
 #include "MapFrame.h"
 #include "MapProjection.h"
+#include "ProcessCounts.h"
 #include "Stopwatch.h"
+#include "WaitUntil.h"
 #include "WindowDriver.h"
+#include <psapi.h>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -43,33 +50,118 @@ std::string Dir(const char *pszPath)
 // dialog is then cancelled and the program waited for.
 double StartToDialog(const std::string &strProgram, const std::string &strCaption)
 {
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::string strCommand = "\"" + strProgram + "\"";
     const double t0 = Now();
-    if (!CreateProcessA(strProgram.c_str(), &strCommand[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    ChildProcess process(strProgram);
+    if (!process.Started())
         return -1;
-    HWND hDlg = nullptr;
-    double t1 = 0;
-    for (;;) {
-        hDlg = FindTopLevelWindow(pi.dwProcessId, "#32770", strCaption.c_str());
+    while (Now() - t0 <= 30) {
+        HWND hDlg = FindTopLevelWindow(process.Id(), "#32770", strCaption.c_str());
         if (hDlg && IsWindowVisible(hDlg)) {
-            t1 = Now();
-            break;
-        }
-        if (Now() - t0 > 30) {
-            TerminateProcess(pi.hProcess, 1);
-            break;
+            const double t1 = Now();
+            PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+            process.Wait(30000);
+            return t1 - t0;
         }
         Sleep(0);
     }
-    if (hDlg)
-        PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
-    WaitForSingleObject(pi.hProcess, 30000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return t1 ? t1 - t0 : -1;
+    return -1;  // the program is ended on return
+}
+
+// What a process has used so far: CPU seconds (user and kernel), private
+// bytes, working set.
+struct Footprint {
+    double dCpu;
+    double dPrivateKb;
+    double dWorkingSetKb;
+};
+
+Footprint Measure(const ChildProcess &process)
+{
+    PROCESS_MEMORY_COUNTERS mem = {};
+    mem.cb = sizeof mem;
+    GetProcessMemoryInfo(process.Handle(), &mem, sizeof mem);
+    return {ProcessCpuSeconds(process.Id()), double(PrivateBytes(process.Handle())) / 1024,
+            double(mem.WorkingSetSize) / 1024};
+}
+
+BOOL CALLBACK FindUnpainted(HWND hWnd, LPARAM lParam)
+{
+    if (IsWindowVisible(hWnd) && GetUpdateRect(hWnd, nullptr, FALSE)) {
+        *reinterpret_cast<bool *>(lParam) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Shown, and neither the window nor any of its children waits to be painted.
+bool Painted(HWND hWnd)
+{
+    if (!IsWindowVisible(hWnd) || GetUpdateRect(hWnd, nullptr, FALSE))
+        return false;
+    bool bUnpainted = false;
+    EnumChildWindows(hWnd, FindUnpainted, reinterpret_cast<LPARAM>(&bUnpainted));
+    return !bUnpainted;
+}
+
+// The process's figures once its top-level window of that class and caption
+// is painted; the window in *phWnd.
+bool AtPainted(const ChildProcess &p, const char *pszClass, const std::string &strCaption, HWND *phWnd,
+               Footprint *pAt)
+{
+    HWND hWnd = WaitForTopLevelWindow(p.Id(), pszClass, strCaption.c_str(), 30000);
+    if (!hWnd || !WaitUntil([&] { return Painted(hWnd); }, 30000))
+        return false;
+    *phWnd = hWnd;
+    *pAt = Measure(p);
+    return true;
+}
+
+// The minimal dialog program at its dialog painted.
+bool BareDialog(const std::string &strProgram, Footprint *pAt)
+{
+    ChildProcess p(strProgram);
+    HWND hDlg;
+    if (!p.Started() || !AtPainted(p, "#32770", "MinDialog", &hDlg, pAt))
+        return false;
+    PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    return p.Wait(10000);
+}
+
+// MAPTUNE at its dialog painted, then with the map view painted: the VHF
+// change button, the click on the overview at lOverview.
+bool MaptuneToMap(const std::string &strProgram, LPARAM lOverview, Footprint *pAtDialog, Footprint *pAtMap)
+{
+    ChildProcess p(strProgram);
+    HWND hDlg, hFrame;
+    if (!p.Started() || !AtPainted(p, "#32770", Ansi("quorlin ＴＶセットアップ"), &hDlg, pAtDialog))
+        return false;
+    Footprint atOverview;
+    bool bOk = PressDialogButton(hDlg, 1063) &&
+               AtPainted(p, "K7MAPTUNE", "K7TVMAP", &hFrame, &atOverview) &&
+               ClickAt(GetDlgItem(hFrame, 1), LOWORD(lOverview), HIWORD(lOverview)) &&
+               WaitUntil([&] { return GetDlgItem(hFrame, 2) != nullptr && Painted(hFrame); }, 30000);
+    if (bOk) {
+        *pAtMap = Measure(p);
+        PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
+        WaitForWindowGone(hFrame, 10000);
+    }
+    PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    return p.Wait(10000) && bOk;
+}
+
+// Means: CPU times advance in clock ticks (10 ms under Wine on Linux), which
+// only an average over many runs resolves.
+void ReportFootprint(const char *what, const std::vector<Footprint> &runs)
+{
+    Footprint sum = {};
+    for (const Footprint &f : runs) {
+        sum.dCpu += f.dCpu;
+        sum.dPrivateKb += f.dPrivateKb;
+        sum.dWorkingSetKb += f.dWorkingSetKb;
+    }
+    const double n = (double)runs.size();
+    std::printf("%-52s CPU %7.1f ms  private %7.0f KB  working set %7.0f KB  (means of %d)\n", what,
+                sum.dCpu / n * 1e3, sum.dPrivateKb / n, sum.dWorkingSetKb / n, (int)runs.size());
 }
 
 void PaintNow(CWnd *pWnd)
@@ -116,18 +208,37 @@ int main(int argc, char **argv)
     Report("start to dialog shown: minimal dialog program", floor);
     Report("start to dialog shown: MAPTUNE.exe", maptune);
 
-    // The frame in this process, over the same data, painted at once.
-    lstrcpynA(g_szModuleDir, strRun.c_str(), MAX_PATH);
-    g_nModuleDirLength = lstrlenA(g_szModuleDir);
-    CWnd owner;
-    owner.CreateEx(0, QfxRegisterWndClass("BenchOwner", 0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 150),
-                   nullptr, 0);
     // Home just west of the Tokyo tower: its point on the overview, and in the
     // view that opens centred on its tile.
     const double px = mapgrid::PixelX(139.70), py = mapgrid::PixelY(35.659);
     const int nTileX = (int)(px / mapgrid::kTileWidthPx), nTileY = (int)(py / mapgrid::kTileHeightPx);
     const LPARAM lOverview =
         MAKELPARAM((int)(px * 480 / mapgrid::kMapWidthPx), (int)(py * 360 / mapgrid::kMapHeightPx));
+
+    const int nFootprints = 20;
+    std::vector<Footprint> bare(nFootprints), atDialog(nFootprints), atMap(nFootprints);
+    for (int i = 0; i < nFootprints; ++i) {
+        if (!BareDialog(strBin + "MinDialog.exe", &bare[i]) ||
+            !MaptuneToMap(strRun + "MAPTUNE.exe", lOverview, &atDialog[i], &atMap[i])) {
+            std::fprintf(stderr, "a program did not paint its dialog or map view\n");
+            return 1;
+        }
+    }
+    ReportFootprint("minimal dialog program, dialog painted", bare);
+    ReportFootprint("MAPTUNE.exe, dialog painted", atDialog);
+    ReportFootprint("MAPTUNE.exe, map view painted", atMap);
+    std::vector<Footprint> over;
+    for (int i = 0; i < nFootprints; ++i)
+        over.push_back({atMap[i].dCpu - bare[i].dCpu, atMap[i].dPrivateKb - bare[i].dPrivateKb,
+                        atMap[i].dWorkingSetKb - bare[i].dWorkingSetKb});
+    ReportFootprint("MAPTUNE.exe, map view painted, less the minimal", over);
+
+    // The frame in this process, over the same data, painted at once.
+    lstrcpynA(g_szModuleDir, strRun.c_str(), MAX_PATH);
+    g_nModuleDirLength = lstrlenA(g_szModuleDir);
+    CWnd owner;
+    owner.CreateEx(0, QfxRegisterWndClass("BenchOwner", 0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 150),
+                   nullptr, 0);
     const LPARAM lHome = MAKELPARAM((int)px - (nTileX - 1) * mapgrid::kTileWidthPx,
                                     (int)py - (nTileY - 1) * mapgrid::kTileHeightPx);
     const int nFrames = 20;

@@ -52,16 +52,27 @@ bool IsDeviceRegistryKey(HANDLE h)
             strName.find(L"\\ActiveMovie\\devenum") != std::wstring::npos);
 }
 
-std::vector<HANDLE> OwnHandles()
+// The system's answer for that class; empty, with the status, when it gives none.
+std::vector<BYTE> SystemInformation(SYSTEM_INFORMATION_CLASS what, NTSTATUS *pStatus = nullptr)
 {
     std::vector<BYTE> buffer(1 << 20);
     ULONG cb = 0;
     NTSTATUS status;
-    while ((status = NtQuerySystemInformation(kExtendedHandleInformation, buffer.data(),
-                                              static_cast<ULONG>(buffer.size()), &cb)) ==
+    while ((status = NtQuerySystemInformation(what, buffer.data(), static_cast<ULONG>(buffer.size()), &cb)) ==
            static_cast<NTSTATUS>(0xC0000004L))  // STATUS_INFO_LENGTH_MISMATCH
         buffer.resize(buffer.size() * 2);
-    if (!NT_SUCCESS(status)) {
+    if (!NT_SUCCESS(status))
+        buffer.clear();
+    if (pStatus)
+        *pStatus = status;
+    return buffer;
+}
+
+std::vector<HANDLE> OwnHandles()
+{
+    NTSTATUS status;
+    const std::vector<BYTE> buffer = SystemInformation(kExtendedHandleInformation, &status);
+    if (buffer.empty()) {
         char szError[80];
         wsprintfA(szError, "the system's handle list cannot be read: status 0x%08lX",
                   static_cast<unsigned long>(status));
@@ -177,16 +188,44 @@ std::vector<std::string> HandleChanges(const std::map<std::string, int> &before,
     return changes;
 }
 
-SIZE_T PrivateBytes()
+SIZE_T PrivateBytes(HANDLE hProcess)
 {
     SIZE_T cb = 0;
     MEMORY_BASIC_INFORMATION mbi;
-    for (const char *p = nullptr; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;
+    for (const char *p = nullptr; VirtualQueryEx(hProcess, p, &mbi, sizeof mbi) == sizeof mbi;
          p = static_cast<const char *>(mbi.BaseAddress) + mbi.RegionSize) {
         if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
             cb += mbi.RegionSize;
     }
     return cb;
+}
+
+double ProcessCpuSeconds(DWORD dwProcessId)
+{
+    // The times lie in what winternl.h leaves reserved: after the working
+    // set's private size, two counts and the cycle time come the creation,
+    // user and kernel times.
+    struct Entry {
+        ULONG nNextOffset;
+        ULONG nThreads;
+        LARGE_INTEGER workingSetPrivate;
+        ULONG nHardFaults, nThreadsMost;
+        ULONGLONG nCycles;
+        LARGE_INTEGER created, user, kernel;
+        UNICODE_STRING name;
+        LONG nBasePriority;
+        HANDLE hProcessId;
+    };
+    const std::vector<BYTE> buffer = SystemInformation(SystemProcessInformation);
+    for (size_t nAt = 0; nAt + sizeof(Entry) <= buffer.size();) {
+        const Entry *p = reinterpret_cast<const Entry *>(buffer.data() + nAt);
+        if (reinterpret_cast<ULONG_PTR>(p->hProcessId) == dwProcessId)
+            return double(p->user.QuadPart + p->kernel.QuadPart) / 1e7;
+        if (!p->nNextOffset)
+            break;
+        nAt += p->nNextOffset;
+    }
+    return -1;
 }
 
 SIZE_T HeapBytes()

@@ -42,9 +42,13 @@ GraphLeak PlatformLeakPerGraph(int nDeviceKeysUnderWine);
 std::vector<std::string> HandleChanges(const std::map<std::string, int> &before,
                                        const std::map<std::string, int> &after, int nGraphs,
                                        const GraphLeak &perGraph);
-// Committed private memory (what Windows calls private bytes; Wine leaves that
-// counter at 0, so the address space is walked).
-SIZE_T PrivateBytes();
+// Committed private memory of a process (what Windows calls private bytes;
+// Wine leaves that counter at 0, so the address space is walked).
+SIZE_T PrivateBytes(HANDLE hProcess = GetCurrentProcess());
+// CPU seconds (user and kernel) that a process has used, from the system's
+// process list (Wine answers GetProcessTimes on another process with the
+// caller's own times); -1 when the process is not listed.
+double ProcessCpuSeconds(DWORD dwProcessId);
 // Bytes in use in every heap of the process.
 SIZE_T HeapBytes();
 
