@@ -2,7 +2,6 @@
 table put them, offices are measured to their nearest tower in either band,
 wards do not count, and the floor check fails when coverage is lost."""
 import contextlib
-import importlib.util
 import io
 import os
 import tempfile
@@ -10,19 +9,12 @@ import unittest
 from pathlib import Path
 
 import coverage
+import scriptmodule
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KM_PER_DEG_LAT = 111.195  # on the sphere coverage.py measures on
 
-
-def load_dictionary_generator():
-    found = importlib.util.spec_from_file_location('gen_tower_dicts', os.path.join(HERE, 'gen-tower-dicts.py'))
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
-
-
-GEN = load_dictionary_generator()
+GEN = scriptmodule.load('gen-tower-dicts.py')
 
 
 def tower(name, lat, lon, *channels):

@@ -2,7 +2,6 @@
 arcs two prefectures share, lakes drawn as water, and place names that cover
 no tower mark and no other name, stay whole on their tile and name every
 prefectural capital. Run by Debian's python3 (Pillow, h5py)."""
-import importlib.util
 import json
 import os
 import struct
@@ -12,19 +11,12 @@ import unittest
 import mapgrid
 import maplabels
 import placenames
+import scriptmodule
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, '..', 'data')
 
-
-def load_generator():
-    found = importlib.util.spec_from_file_location('make_map', os.path.join(HERE, 'make-map.py'))
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
-
-
-mm = load_generator()
+mm = scriptmodule.load('make-map.py')
 
 
 class ShippedMap:
