@@ -31,8 +31,8 @@ BOOL CChannelSetupApp::InitInstance()
     CChannelSetupDlg *pDlg = new CChannelSetupDlg;
     m_pMainWnd = pDlg;
     if (pDlg->DoModal() == IDOK) {
-        pDlg->SetChannelTable(BuildChannelTable());
-        SaveChannelSettings(pDlg->GetChannelTable(), pDlg->m_bChanged);
+        const ChannelTable table = BuildChannelTable();  // also makes the current towers the saved ones
+        SaveChannelSettings(table, pDlg->m_bChanged);
     }
     if (hMutex)
         CloseHandle(hMutex);

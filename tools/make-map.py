@@ -200,7 +200,6 @@ def read_sites(path):
     return sites
 
 
-
 class Sources:
     """Everything the map is drawn from, in longitude and latitude."""
 
@@ -306,15 +305,16 @@ class Map:
         for cx, cy in centres:
             self.canvas.square(cx, cy, self.city_half, CITY)
 
-    def lake_under(self, box):
-        """How much of the lakes a box hides."""
-        return sum(self.lake_pixels[y * self.width + max(0, box[0]):y * self.width + box[2]].count(1)
+    def _under(self, pixels, value, box):
+        """How many pixels of that value a box hides."""
+        return sum(pixels[y * self.width + max(0, box[0]):y * self.width + box[2]].count(value)
                    for y in range(max(0, box[1]), min(self.height, box[3])))
 
+    def lake_under(self, box):
+        return self._under(self.lake_pixels, 1, box)
+
     def land_under(self, box):
-        """How much of Japan's land a box hides."""
-        return sum(self.canvas.pixels[y * self.width + max(0, box[0]):y * self.width + box[2]].count(LAND)
-                   for y in range(max(0, box[1]), min(self.height, box[3])))
+        return self._under(self.canvas.pixels, LAND, box)
 
     def label(self, places, avoid, tile, keep_clear=None, cost=None):
         """Names the places that fit, none over a box of `avoid`; returns the labels placed."""

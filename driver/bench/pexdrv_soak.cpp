@@ -253,12 +253,7 @@ int main(int argc, char **argv)
     Check("VBIDRV_Open", VBIDRV_Open(0, &h, Callback));
     Check("VBIDRV_Close", VBIDRV_Close(h));
     const std::map<std::string, int> startHandles = testsupport::HandleCensus();
-    const auto keys = [](const std::map<std::string, int> &census) {
-        const auto it = census.find(testsupport::kDeviceKeys);
-        return it != census.end() ? it->second : 0;
-    };
-    const testsupport::GraphLeak perGraph =
-        testsupport::PlatformLeakPerGraph(keys(startHandles) - keys(warmHandles));
+    const testsupport::GraphLeak perGraph = testsupport::PlatformLeakPerGraph(warmHandles, startHandles);
     SimCardRecord rec;
     SimCard_GetRecord(&rec);
     const LONG nStartGraphs = rec.nCreated[SIM_ROLE_TUNER];

@@ -27,12 +27,6 @@ struct ComThread {
     ~ComThread() { CoUninitialize(); }
 };
 
-int Count(const std::map<std::string, int> &census, const std::string &strKind)
-{
-    const auto it = census.find(strKind);
-    return it != census.end() ? it->second : 0;
-}
-
 std::string Lines(const std::vector<std::string> &lines)
 {
     std::string str;
@@ -63,7 +57,7 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     ASSERT_EQ(VBIDRV_Open(0, &h, CountingCallback), 0);
     ASSERT_EQ(VBIDRV_Close(h), 0);
     const std::map<std::string, int> handles = HandleCensus();
-    const GraphLeak perGraph = PlatformLeakPerGraph(Count(handles, kDeviceKeys) - Count(warm, kDeviceKeys));
+    const GraphLeak perGraph = PlatformLeakPerGraph(warm, handles);
     EXPECT_EQ(Lines(HandleChanges(warm, handles, 1, perGraph)), "");
     const LONG nGraphs = Record().nCreated[SIM_ROLE_TUNER];
     const DWORD dwThreads = ThreadCount();

@@ -147,9 +147,9 @@ bool UnderWine()
     return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
 }
 
-} // namespace
-
 const char kDeviceKeys[] = "Key (device registry)";
+
+} // namespace
 
 std::map<std::string, int> HandleCensus()
 {
@@ -159,9 +159,15 @@ std::map<std::string, int> HandleCensus()
     return census;
 }
 
-GraphLeak PlatformLeakPerGraph(int nDeviceKeysUnderWine)
+GraphLeak PlatformLeakPerGraph(const std::map<std::string, int> &before, const std::map<std::string, int> &after)
 {
-    return UnderWine() ? GraphLeak{1, nDeviceKeysUnderWine} : GraphLeak{0, 0};
+    if (!UnderWine())
+        return GraphLeak{0, 0};
+    const auto keys = [](const std::map<std::string, int> &census) {
+        const auto it = census.find(kDeviceKeys);
+        return it != census.end() ? it->second : 0;
+    };
+    return GraphLeak{1, keys(after) - keys(before)};
 }
 
 std::vector<std::string> HandleChanges(const std::map<std::string, int> &before,

@@ -26,8 +26,7 @@ DWORD DeviceRegistryKeys();
 ULONG HandlesOnObject(HANDLE hObject);
 
 // The handles counted by object type and name ("Event ", "Key \REGISTRY\..."),
-// the device registry keys together as kDeviceKeys.
-extern const char kDeviceKeys[];
+// the device registry keys together as one kind.
 std::map<std::string, int> HandleCensus();
 // What Wine 8 itself leaks for each filter graph a program builds: the
 // unnamed event that the released graph leaves behind, and the device
@@ -36,7 +35,9 @@ struct GraphLeak {
     int nEvents;
     int nDeviceKeys;
 };
-GraphLeak PlatformLeakPerGraph(int nDeviceKeysUnderWine);
+// Measured from two censuses one graph apart (the device keys vary with the
+// registered devices).
+GraphLeak PlatformLeakPerGraph(const std::map<std::string, int> &before, const std::map<std::string, int> &after);
 // The kinds whose count changed from before to after other than by the
 // platform's leak for nGraphs graphs, each as "KIND: BEFORE -> AFTER".
 std::vector<std::string> HandleChanges(const std::map<std::string, int> &before,
