@@ -18,6 +18,16 @@ wine_env() {
 
 WINE_MARLETT=/usr/share/wine/fonts/marlett.ttf
 
+# wine_prefix_remove PREFIX: ends the prefix's wineserver and deletes the
+# prefix. A prefix holds over a gigabyte of system files; throw-away ones go
+# when their test ends, so that a run's disk use stays near one prefix a tree.
+wine_prefix_remove() {
+  local prefix="$1"
+  [ -d "$prefix" ] || { rm -f "$prefix.lock" "$prefix.log"; return 0; }
+  ( wine_env "$prefix"; "$WINESERVER" -k >/dev/null 2>&1; "$WINESERVER" -w >/dev/null 2>&1 )
+  rm -rf "$prefix" "$prefix.lock" "$prefix.log"
+}
+
 # wine_prefix_ensure PREFIX DRIVER: create the prefix once (DRIVER null for
 # headless runs, x11 for a display); safe to call from parallel processes.
 wine_prefix_ensure() {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# wineserver-ctl.sh start|stop PREFIX: one persistent wineserver for a test run.
+# wineserver-ctl.sh start|stop|remove PREFIX: one persistent wineserver for a
+# test run; remove also deletes the prefix.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-env.sh"
@@ -16,5 +17,6 @@ case "$1" in
     "$WINESERVER" -w >/dev/null 2>&1
     exit 0
     ;;
-  *) echo "usage: $0 start|stop PREFIX" >&2; exit 2 ;;
+  remove) wine_prefix_remove "$2" ;;
+  *) echo "usage: $0 start|stop|remove PREFIX" >&2; exit 2 ;;
 esac

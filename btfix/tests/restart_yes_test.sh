@@ -11,7 +11,7 @@ bin="$1"; work="$2"
 rm -rf "$work"; mkdir -p "$work"
 wine_prefix_ensure "$work/prefix" null || exit 1
 "$WINESERVER" -p >/dev/null 2>&1
-trap '"$WINESERVER" -k >/dev/null 2>&1; "$WINESERVER" -w >/dev/null 2>&1' EXIT
+trap 'wine_prefix_remove "$work/prefix"' EXIT
 
 . "$here/../../tests/support/script-checks.sh"
 reg_value() {  # reg_value KEY VALUE: prints the data, or nothing

@@ -28,7 +28,7 @@ cp "$dir/ZEBTV.INI" "$work/ZEBTV.before"
 mount --bind "$dir/ZEBTV.INI" "$dir/ZEBTV.INI" && mount -o remount,bind,ro "$dir/ZEBTV.INI" ||
   { echo "FAIL cannot bind-mount the file read-only"; exit 1; }
 "$WINESERVER" -p >/dev/null 2>&1
-trap '"$WINESERVER" -k >/dev/null 2>&1; "$WINESERVER" -w >/dev/null 2>&1' EXIT
+trap 'umount "$dir/ZEBTV.INI" 2>/dev/null; wine_prefix_remove "$work/prefix-$driver"' EXIT
 
 . "$here/../../tests/support/script-checks.sh"
 windriver() { "$WINE" "$bin/WinDriver.exe" "$@" </dev/null 2>/dev/null; }
