@@ -8,6 +8,12 @@
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh || exit 1
+# A full run needs about 3 GB in build/ (a Wine prefix a tree, over a gigabyte
+# each, and the throw-away ones of single tests): say so before it fails midway.
+free_mb=$(df -Pm . | awk 'NR == 2 { print $4 }')
+if [ -n "$free_mb" ] && [ "$free_mb" -lt 4096 ]; then
+  echo "warning: only $free_mb MB free on this disk; a full test run needs about 3 GB" >&2
+fi
 bash tools/build.sh || exit 1
 . tools/test-arch.sh
 . tools/windows-modes.sh
