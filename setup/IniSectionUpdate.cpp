@@ -15,7 +15,7 @@ std::string ReadProfileString(const char *pszSection, const char *pszKey, const 
     }
 }
 
-// Section names compare without regard to ASCII case, as the profile functions do.
+// Names compare without regard to ASCII case, as the profile functions do.
 bool SameName(const char *pszA, const char *pszB)
 {
     auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
@@ -23,6 +23,15 @@ bool SameName(const char *pszA, const char *pszB)
         if (fold(*pszA) != fold(*pszB))
             return false;
     return *pszA == *pszB;
+}
+
+// Whether a list of names, each ended by a NUL, holds the name.
+bool ListHolds(const std::string &strNames, const std::string &strName)
+{
+    for (const char *pszName = strNames.c_str(); *pszName; pszName += lstrlenA(pszName) + 1)
+        if (SameName(pszName, strName.c_str()))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -37,25 +46,17 @@ void CIniSectionUpdate::Add(const char *pszKey, const char *pszValue)
     m_entries.push_back(CEntry{pszKey, pszValue, false, std::string()});
 }
 
-bool CIniSectionUpdate::SectionExists() const
-{
-    // With no section the reader lists the section names, each ended by a NUL.
-    const std::string strNames = ReadProfileString(nullptr, nullptr, "", m_strFile.c_str());
-    for (const char *pszName = strNames.c_str(); *pszName; pszName += lstrlenA(pszName) + 1)
-        if (SameName(pszName, m_strSection.c_str()))
-            return true;
-    return false;
-}
-
 void CIniSectionUpdate::ReadOldValues()
 {
-    m_bSectionExisted = SectionExists();
+    // With no section the reader lists the section names, with no key the
+    // section's key names: one read each tells what is there.
+    const char *pszFile = m_strFile.c_str(), *pszSection = m_strSection.c_str();
+    m_bSectionExisted = ListHolds(ReadProfileString(nullptr, nullptr, "", pszFile), m_strSection);
+    const std::string strKeys = m_bSectionExisted ? ReadProfileString(pszSection, nullptr, "", pszFile) : "";
     for (CEntry &entry : m_entries) {
-        // A missing key gives back each default; a present one its value both times.
-        const char *pszSection = m_strSection.c_str(), *pszKey = entry.m_strKey.c_str();
-        entry.m_strOldValue = ReadProfileString(pszSection, pszKey, "", m_strFile.c_str());
-        entry.m_bWasPresent =
-            entry.m_strOldValue == ReadProfileString(pszSection, pszKey, "-", m_strFile.c_str());
+        entry.m_bWasPresent = ListHolds(strKeys, entry.m_strKey);
+        entry.m_strOldValue =
+            entry.m_bWasPresent ? ReadProfileString(pszSection, entry.m_strKey.c_str(), "", pszFile) : "";
     }
 }
 

@@ -28,7 +28,6 @@ private:
         std::string m_strOldValue;
     };
     void ReadOldValues();
-    bool SectionExists() const;
     bool PutBack(const CEntry &entry) const;
     Result Undo(size_t nFailed) const;
 

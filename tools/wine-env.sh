@@ -18,14 +18,18 @@ wine_env() {
 
 WINE_MARLETT=/usr/share/wine/fonts/marlett.ttf
 
+# wine_server_end PREFIX: ends the prefix's wineserver and every program in
+# it, and waits until they are gone.
+wine_server_end() {
+  ( wine_env "$1"; "$WINESERVER" -k >/dev/null 2>&1; "$WINESERVER" -w >/dev/null 2>&1 ) || true
+}
+
 # wine_prefix_remove PREFIX: ends the prefix's wineserver and deletes the
 # prefix. A prefix holds over a gigabyte of system files; throw-away ones go
 # when their test ends, so that a run's disk use stays near one prefix a tree.
 wine_prefix_remove() {
-  local prefix="$1"
-  [ -d "$prefix" ] || { rm -f "$prefix.lock" "$prefix.log"; return 0; }
-  ( wine_env "$prefix"; "$WINESERVER" -k >/dev/null 2>&1; "$WINESERVER" -w >/dev/null 2>&1 )
-  rm -rf "$prefix" "$prefix.lock" "$prefix.log"
+  [ ! -d "$1" ] || wine_server_end "$1"
+  rm -rf "$1" "$1.lock" "$1.log"
 }
 
 # wine_prefix_ensure PREFIX DRIVER: create the prefix once (DRIVER null for

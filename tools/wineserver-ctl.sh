@@ -11,12 +11,7 @@ case "$1" in
     # Start the prefix's services now, outside any test's output pipe.
     "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null
     ;;
-  stop)
-    wine_env "$2"
-    "$WINESERVER" -k >/dev/null 2>&1
-    "$WINESERVER" -w >/dev/null 2>&1
-    exit 0
-    ;;
+  stop) wine_server_end "$2" ;;
   remove) wine_prefix_remove "$2" ;;
   *) echo "usage: $0 start|stop|remove PREFIX" >&2; exit 2 ;;
 esac

@@ -313,11 +313,7 @@ TEST_F(VbiTest, WithoutACallbackStatisticsAreStillKept)
 
 DWORD VbiStatus()
 {
-    auto value = testsupport::GetValue(HKEY_LOCAL_MACHINE, kDriversKey, "VBIStatus");
-    DWORD dw = 99;
-    if (value && value->dwType == REG_DWORD && value->data.size() == 4)
-        memcpy(&dw, value->data.data(), 4);
-    return dw;
+    return testsupport::GetDword(HKEY_LOCAL_MACHINE, kDriversKey, "VBIStatus").value_or(99);
 }
 
 TEST_F(VbiTest, ResumeAndSuspendRunAndPauseTheGraphAndRecordIt)

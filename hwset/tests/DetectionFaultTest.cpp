@@ -45,10 +45,6 @@ protected:
         DeleteKeyTree(HKEY_LOCAL_MACHINE, kMediaClassKey);
         DriverSettingsTest::TearDown();
     }
-    static void SetDword(const std::string &strKey, const char *pszName, DWORD dw)
-    {
-        SetValue(HKEY_LOCAL_MACHINE, strKey, pszName, REG_DWORD, std::string(reinterpret_cast<char *>(&dw), 4));
-    }
     // One display adapter, one capture driver class key, the scripted card,
     // and every value the run writes set to kStale beforehand.
     void Prepare()
@@ -58,9 +54,9 @@ protected:
         SetString(HKEY_LOCAL_MACHINE, std::string(kPciEnumKey) + "\\VEN_10DE&DEV_0020&SUBSYS_0&REV_04\\0000", "Class",
                   "DISPLAY");
         SetString(HKEY_LOCAL_MACHINE, std::string(kMediaClassKey) + "\\0000", "Driver", "BT848.sys");
-        SetDword(kDriverData, "DisplayType0", kStale);
-        SetDword(kDriversKey, "MixSet", kStale);
-        SetDword(kDriversKey, "MixSetError", kStale);
+        SetDword(HKEY_LOCAL_MACHINE, kDriverData, "DisplayType0", kStale);
+        SetDword(HKEY_LOCAL_MACHINE, kDriversKey, "MixSet", kStale);
+        SetDword(HKEY_LOCAL_MACHINE, kDriversKey, "MixSetError", kStale);
         for (const char *pszKey : {"Mixer", "LineIn", "MUX", "MUXNum", "MUXSw"})
             WritePrivateProfileStringA("Tuner", pszKey, "stale", m_strIni.c_str());
         simmixer::World world = simmixer::TypicalEnglishCard();
@@ -74,15 +70,6 @@ protected:
         RunMixerDetection();
         RunDeviceDetection();
     }
-    std::optional<DWORD> DisplayType0() const
-    {
-        auto value = GetValue(HKEY_LOCAL_MACHINE, kDriverData, "DisplayType0");
-        if (!value || value->data.size() != 4)
-            return std::nullopt;
-        DWORD dw;
-        memcpy(&dw, value->data.data(), 4);
-        return dw;
-    }
 
     // The values the run writes, as they stand.
     struct Outcome {
@@ -91,7 +78,7 @@ protected:
     };
     Outcome Read() const
     {
-        Outcome o{Dword("MixSet"), Dword("MixSetError"), DisplayType0(), {}};
+        Outcome o{Dword("MixSet"), Dword("MixSetError"), GetDword(HKEY_LOCAL_MACHINE, kDriverData, "DisplayType0"), {}};
         const char *apszKeys[] = {"Mixer", "LineIn", "MUX", "MUXNum", "MUXSw"};
         for (int i = 0; i < 5; ++i)
             o.tuner[i] = Tuner(apszKeys[i]);

@@ -28,12 +28,7 @@ protected:
     // A REG_DWORD under the settings key; nullopt when absent or not a DWORD.
     static std::optional<DWORD> Dword(const char *pszName)
     {
-        auto value = testsupport::GetValue(HKEY_LOCAL_MACHINE, kDriversKey, pszName);
-        if (!value || value->dwType != REG_DWORD || value->data.size() != 4)
-            return std::nullopt;
-        DWORD dw = 0;
-        memcpy(&dw, value->data.data(), 4);
-        return dw;
+        return testsupport::GetDword(HKEY_LOCAL_MACHINE, kDriversKey, pszName);
     }
 
     // A key of section "Tuner"; nullopt when absent.

@@ -193,12 +193,6 @@ void ExpectShiftJisReadMe(const std::string &strPath)
     EXPECT_NE(text.find(L"バージョン " + version), std::wstring::npos);
 }
 
-void SetDword(const char *pszName, DWORD dwValue)
-{
-    SetValue(HKEY_LOCAL_MACHINE, kDriversKey, pszName, REG_DWORD,
-             std::string(reinterpret_cast<const char *>(&dwValue), sizeof dwValue));
-}
-
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -353,9 +347,9 @@ TEST_F(InstallTest, UninstallRemovesWhatItCreatedAndKeepsTheUsersData)
     // What the programs write at run time, and the home location file.
     WriteFile(InstallDir() + "ZEBTV.INI", "[ZEBTV]\r\nChannel1=1,NHK\r\n");
     WriteFile(InstallDir() + "K7MAP.INI", "[K7Atlas]\r\nMyHomeLocation=1,2\r\n");
-    SetDword("MixSet", 1);
-    SetDword("MixSetError", 0);
-    SetDword("VBIStatus", 1);
+    SetDword(HKEY_LOCAL_MACHINE, kDriversKey, "MixSet", 1);
+    SetDword(HKEY_LOCAL_MACHINE, kDriversKey, "MixSetError", 0);
+    SetDword(HKEY_LOCAL_MACHINE, kDriversKey, "VBIStatus", 1);
 
     ASSERT_EQ(Uninstall(), 0);
 

@@ -133,7 +133,7 @@ bool MaptuneToMap(const std::string &strProgram, LPARAM lOverview, Footprint *pA
 {
     ChildProcess p(strProgram);
     HWND hDlg, hFrame;
-    if (!p.Started() || !AtPainted(p, "#32770", Ansi("quorlin ＴＶセットアップ"), &hDlg, pAtDialog))
+    if (!p.Started() || !AtPainted(p, "#32770", kMainCaption, &hDlg, pAtDialog))
         return false;
     Footprint atOverview;
     bool bOk = PressDialogButton(hDlg, 1063) &&
@@ -199,7 +199,7 @@ int main(int argc, char **argv)
     StartToDialog(strBin + "MinDialog.exe", "MinDialog");  // warm up
     for (int i = 0; i < nStarts; ++i) {
         floor.push_back(StartToDialog(strBin + "MinDialog.exe", "MinDialog"));
-        maptune.push_back(StartToDialog(strRun + "MAPTUNE.exe", Ansi("quorlin ＴＶセットアップ")));
+        maptune.push_back(StartToDialog(strRun + "MAPTUNE.exe", kMainCaption));
     }
     if (std::count(floor.begin(), floor.end(), -1.0) || std::count(maptune.begin(), maptune.end(), -1.0)) {
         std::fprintf(stderr, "a program did not show its dialog\n");

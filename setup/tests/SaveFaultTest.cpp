@@ -36,6 +36,15 @@ const struct OldFile {
     {"no file", ""},
 };
 
+// The texts of the boxes answered, one after the other.
+std::string BoxText(const QuestionAnswerer &answerer)
+{
+    std::string strText;
+    for (const std::string &str : answerer.Texts())
+        strText += str;
+    return strText;
+}
+
 class SaveFaultTest : public ::testing::TestWithParam<OldFile> {
 protected:
     void SetUp() override
@@ -72,9 +81,7 @@ protected:
             bSaved = SaveChannelSettings(m_newTable, TRUE);
         }
         *pnBoxes = answerer.Count();
-        pstrText->clear();
-        for (const std::string &str : answerer.Texts())
-            *pstrText += str;
+        *pstrText = BoxText(answerer);
         return bSaved;
     }
 
@@ -102,9 +109,7 @@ TEST_P(SaveFaultTest, EachFailingWriteLeavesThePreviousFileAndTellsWhere)
                 EXPECT_EQ(ReadFile(m_strPath), GetParam().strContent);
             }
             EXPECT_EQ(answerer->Count(), 1);
-            std::string strText;
-            for (const std::string &str : answerer->Texts())
-                strText += str;
+            const std::string strText = BoxText(*answerer);
             EXPECT_NE(strText.find(Ansi("チャンネル設定を保存できませんでした。")), std::string::npos) << strText;
             EXPECT_NE(strText.find(m_strPath), std::string::npos) << strText;
             EXPECT_NE(strText.find(Ansi("前の設定のままです。")), std::string::npos) << strText;

@@ -19,7 +19,7 @@ mkdir -p "$work"; rm -rf "$work/maptune"; mkdir -p "$work/maptune"
 wine_prefix_ensure "$work/prefix-$driver" "$driver" || exit 1
 # Without a window manager Wine draws the captions and frames itself.
 [ "$driver" = x11 ] && "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null
-"$WINESERVER" -k >/dev/null 2>&1; "$WINESERVER" -w >/dev/null 2>&1
+wine_server_end "$WINEPREFIX"
 dir="$work/maptune"
 cp "$bin/MAPTUNE.exe" "$dir/"
 printf '[ZEBTV]\r\nChannel1=1,%s\r\nVHFTOWER=%s\r\nUHFTOWER=\r\n[Other]\r\nKeep=1\r\n' \

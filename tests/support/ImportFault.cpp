@@ -32,63 +32,20 @@ template <typename F> F Real()
     return reinterpret_cast<F>(g_fault.pReal);
 }
 
-LONG WINAPI FailRegOpenKeyExA(HKEY hKey, LPCSTR pszSubKey, DWORD dwOptions, REGSAM sam, PHKEY phResult)
+// A registry function that refuses as a key the user may not change: the
+// stand-in of each takes its arguments as the real function does.
+template <typename F> struct RefusingRegistryCall;
+template <typename... Args> struct RefusingRegistryCall<LONG(WINAPI *)(Args...)> {
+    static LONG WINAPI Call(Args... args)
+    {
+        if (Hit())
+            return ERROR_ACCESS_DENIED;
+        return Real<LONG(WINAPI *)(Args...)>()(args...);
+    }
+};
+template <typename F> void *Refusing(F)
 {
-    if (Hit())
-        return ERROR_ACCESS_DENIED;
-    return Real<decltype(&RegOpenKeyExA)>()(hKey, pszSubKey, dwOptions, sam, phResult);
-}
-
-LONG WINAPI FailRegCreateKeyExA(HKEY hKey, LPCSTR pszSubKey, DWORD dwReserved, LPSTR pszClass, DWORD dwOptions,
-                                REGSAM sam, const SECURITY_ATTRIBUTES *pSecurity, PHKEY phResult,
-                                LPDWORD pdwDisposition)
-{
-    if (Hit())
-        return ERROR_ACCESS_DENIED;
-    return Real<decltype(&RegCreateKeyExA)>()(hKey, pszSubKey, dwReserved, pszClass, dwOptions, sam,
-                                              const_cast<SECURITY_ATTRIBUTES *>(pSecurity), phResult,
-                                              pdwDisposition);
-}
-
-LONG WINAPI FailRegSetValueExA(HKEY hKey, LPCSTR pszName, DWORD dwReserved, DWORD dwType, const BYTE *pData,
-                               DWORD cbData)
-{
-    if (Hit())
-        return ERROR_ACCESS_DENIED;
-    return Real<decltype(&RegSetValueExA)>()(hKey, pszName, dwReserved, dwType, pData, cbData);
-}
-
-LONG WINAPI FailRegQueryValueExA(HKEY hKey, LPCSTR pszName, LPDWORD pdwReserved, LPDWORD pdwType, LPBYTE pData,
-                                 LPDWORD pcbData)
-{
-    if (Hit())
-        return ERROR_ACCESS_DENIED;
-    return Real<decltype(&RegQueryValueExA)>()(hKey, pszName, pdwReserved, pdwType, pData, pcbData);
-}
-
-LONG WINAPI FailRegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR pszName, LPDWORD pcchName, LPDWORD pdwReserved,
-                              LPSTR pszClass, LPDWORD pcchClass, PFILETIME pftLastWrite)
-{
-    if (Hit())
-        return ERROR_ACCESS_DENIED;
-    return Real<decltype(&RegEnumKeyExA)>()(hKey, dwIndex, pszName, pcchName, pdwReserved, pszClass, pcchClass,
-                                            pftLastWrite);
-}
-
-LONG WINAPI FailRegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR pszName, LPDWORD pcchName, LPDWORD pdwReserved,
-                              LPDWORD pdwType, LPBYTE pData, LPDWORD pcbData)
-{
-    if (Hit())
-        return ERROR_ACCESS_DENIED;
-    return Real<decltype(&RegEnumValueA)>()(hKey, dwIndex, pszName, pcchName, pdwReserved, pdwType, pData,
-                                            pcbData);
-}
-
-LONG WINAPI FailRegDeleteKeyA(HKEY hKey, LPCSTR pszSubKey)
-{
-    if (Hit())
-        return ERROR_ACCESS_DENIED;
-    return Real<decltype(&RegDeleteKeyA)>()(hKey, pszSubKey);
+    return reinterpret_cast<void *>(&RefusingRegistryCall<F>::Call);
 }
 
 LONG WINAPI FailRegCloseKey(HKEY hKey)
@@ -111,13 +68,13 @@ const struct {
     const char *pszFunction;
     void *pStandIn;
 } kStandIns[] = {
-    {"RegOpenKeyExA", reinterpret_cast<void *>(FailRegOpenKeyExA)},
-    {"RegCreateKeyExA", reinterpret_cast<void *>(FailRegCreateKeyExA)},
-    {"RegSetValueExA", reinterpret_cast<void *>(FailRegSetValueExA)},
-    {"RegQueryValueExA", reinterpret_cast<void *>(FailRegQueryValueExA)},
-    {"RegEnumKeyExA", reinterpret_cast<void *>(FailRegEnumKeyExA)},
-    {"RegEnumValueA", reinterpret_cast<void *>(FailRegEnumValueA)},
-    {"RegDeleteKeyA", reinterpret_cast<void *>(FailRegDeleteKeyA)},
+    {"RegOpenKeyExA", Refusing(&RegOpenKeyExA)},
+    {"RegCreateKeyExA", Refusing(&RegCreateKeyExA)},
+    {"RegSetValueExA", Refusing(&RegSetValueExA)},
+    {"RegQueryValueExA", Refusing(&RegQueryValueExA)},
+    {"RegEnumKeyExA", Refusing(&RegEnumKeyExA)},
+    {"RegEnumValueA", Refusing(&RegEnumValueA)},
+    {"RegDeleteKeyA", Refusing(&RegDeleteKeyA)},
     {"RegCloseKey", reinterpret_cast<void *>(FailRegCloseKey)},
     {kProfileWriter, reinterpret_cast<void *>(FailWritePrivateProfileStringA)},
 };
@@ -208,9 +165,13 @@ int SweepFailingCalls(const char *pszFunction, bool bAndAfter, const std::functi
 
 const std::vector<std::string> &RegistryFunctions()
 {
-    static const std::vector<std::string> names = {"RegOpenKeyExA",  "RegCreateKeyExA", "RegSetValueExA",
-                                                   "RegQueryValueExA", "RegEnumKeyExA", "RegEnumValueA",
-                                                   "RegDeleteKeyA",  "RegCloseKey"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const auto &s : kStandIns)
+            if (strncmp(s.pszFunction, "Reg", 3) == 0)
+                list.push_back(s.pszFunction);
+        return list;
+    }();
     return names;
 }
 

@@ -1,4 +1,5 @@
 #include "RegistryFixture.h"
+#include <cstring>
 #include <stdexcept>
 
 namespace testsupport {
@@ -58,6 +59,21 @@ std::optional<RegValue> GetValue(HKEY hRoot, const std::string &strPath,
     if (lResult != ERROR_SUCCESS)
         return std::nullopt;
     return value;
+}
+
+void SetDword(HKEY hRoot, const std::string &strPath, const std::string &strName, DWORD dwValue)
+{
+    SetValue(hRoot, strPath, strName, REG_DWORD, std::string(reinterpret_cast<const char *>(&dwValue), sizeof dwValue));
+}
+
+std::optional<DWORD> GetDword(HKEY hRoot, const std::string &strPath, const std::string &strName)
+{
+    const auto value = GetValue(hRoot, strPath, strName);
+    if (!value || value->dwType != REG_DWORD || value->data.size() != sizeof(DWORD))
+        return std::nullopt;
+    DWORD dw = 0;
+    memcpy(&dw, value->data.data(), sizeof dw);
+    return dw;
 }
 
 void DeleteValue(HKEY hRoot, const std::string &strPath, const std::string &strName)

@@ -20,6 +20,9 @@ void SetString(HKEY hRoot, const std::string &strPath, const std::string &strNam
                const std::string &strText);
 std::optional<RegValue> GetValue(HKEY hRoot, const std::string &strPath,
                                  const std::string &strName);
+void SetDword(HKEY hRoot, const std::string &strPath, const std::string &strName, DWORD dwValue);
+// A REG_DWORD value; nullopt when absent or not a DWORD.
+std::optional<DWORD> GetDword(HKEY hRoot, const std::string &strPath, const std::string &strName);
 void DeleteValue(HKEY hRoot, const std::string &strPath, const std::string &strName);
 
 } // namespace testsupport
