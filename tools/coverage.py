@@ -97,7 +97,8 @@ def load(dicts_dir, offices_path):
 
 def shares(nearest):
     total = len(nearest)
-    return "".join(f"  {within(nearest, r):5d} {100.0 * within(nearest, r) / total:5.1f} %" for r in RADII_KM)
+    counts = [within(nearest, r) for r in RADII_KM]
+    return "".join(f"  {count:5d} {100.0 * count / total:5.1f} %" for count in counts)
 
 
 def report(nearest, tower_count, farthest, out=sys.stdout):
@@ -116,7 +117,8 @@ def report(nearest, tower_count, farthest, out=sys.stdout):
 
 def below_floor(nearest, floor):
     """The distances within which fewer offices lie than the floor allows."""
-    return [(r, within(nearest, r), floor[r]) for r in RADII_KM if within(nearest, r) < floor[r]]
+    counts = [(r, within(nearest, r)) for r in RADII_KM]
+    return [(r, count, floor[r]) for r, count in counts if count < floor[r]]
 
 
 def main(args):
