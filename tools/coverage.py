@@ -15,7 +15,6 @@ data/sources/localgovjp-utf8.csv without the wards of the designated cities
 (a ward's row names its city, a space and the ward).
 """
 import argparse
-import csv
 import math
 import os
 import struct
@@ -24,6 +23,7 @@ from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mapgrid  # noqa: E402
+import placenames  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 DICTIONARIES = ("VMAP2CH.DIC", "UMAP2CH.DIC")
@@ -64,9 +64,8 @@ def read_towers(data):
 
 def read_offices(path):
     """[(prefecture, municipality, latitude, longitude)] of every office but the wards'."""
-    with open(path, encoding="utf-8-sig", newline="") as f:
-        return [(row["pref"], row["city"], float(row["lat"]), float(row["lng"]))
-                for row in csv.DictReader(f) if " " not in row["city"]]
+    return [(row["pref"], row["city"], float(row["lat"]), float(row["lng"]))
+            for row in placenames.rows(path) if not placenames.is_ward(row["city"])]
 
 
 def distance_km(lat1, lon1, lat2, lon2):
@@ -98,7 +97,8 @@ def load(dicts_dir, offices_path):
 
 def shares(nearest):
     total = len(nearest)
-    return "".join(f"  {within(nearest, r):5d} {100.0 * within(nearest, r) / total:5.1f} %" for r in RADII_KM)
+    counts = [within(nearest, r) for r in RADII_KM]
+    return "".join(f"  {count:5d} {100.0 * count / total:5.1f} %" for count in counts)
 
 
 def report(nearest, tower_count, farthest, out=sys.stdout):
@@ -117,7 +117,8 @@ def report(nearest, tower_count, farthest, out=sys.stdout):
 
 def below_floor(nearest, floor):
     """The distances within which fewer offices lie than the floor allows."""
-    return [(r, within(nearest, r), floor[r]) for r in RADII_KM if within(nearest, r) < floor[r]]
+    counts = [(r, within(nearest, r)) for r in RADII_KM]
+    return [(r, count, floor[r]) for r, count in counts if count < floor[r]]
 
 
 def main(args):

@@ -242,6 +242,14 @@ class Map:
             on_land += self.canvas.pixels[row * self.width + left:row * self.width + right].count(LAND)
         return count, on_land
 
+    def draw_ground(self, sources):
+        """Japan's land, the foreign land, the coast and the lakes, in that order:
+        whether a foreign outline or a lake is drawn depends on the Japanese land under it."""
+        self.draw_japan(sources.japan)
+        self.draw_foreign(sources.countries)
+        self.draw_coast(sources.japan)
+        self.draw_lakes(sources.lakes)
+
     def draw_japan(self, japan):
         for rings in japan.rings:
             self.canvas.fill_rings([project(r, self.scale) for r in rings], LAND)
@@ -278,7 +286,8 @@ class Map:
             if not count:
                 continue
             lat = sum(p[1] for p in rings[0]) / len(rings[0])
-            if count * km2_per_px(lat) / (self.scale * self.scale) < MIN_LAKE_KM2:
+            km2 = count * km2_per_px(lat) / (self.scale * self.scale)
+            if km2 < MIN_LAKE_KM2:
                 continue
             if on_land * 2 < count or any(drawn[row * self.width + left:row * self.width + right].count(1)
                                           for row, left, right in spans):
@@ -287,7 +296,7 @@ class Map:
                 drawn[row * self.width + left:row * self.width + right] = b'\x01' * (right - left)
             self.canvas.fill_rings(projected, SEA)
             self.canvas.outline_rings(projected, COAST, {LAND})
-            self.lakes_drawn.append((source, rings, count / (self.scale * self.scale) * km2_per_px(lat)))
+            self.lakes_drawn.append((source, rings, km2))
 
     def draw_rivers(self, rivers):
         for points in rivers:
@@ -350,14 +359,11 @@ def tile_map(sources):
     edge, each name where it hides the least of the lakes; no name covers a
     capital's mark, so that every capital is named."""
     m = Map(1.0, 2)
-    m.draw_japan(sources.japan)
-    m.draw_foreign(sources.countries)
-    m.draw_coast(sources.japan)
-    m.draw_lakes(sources.lakes)
+    m.draw_ground(sources)
     m.draw_rivers(sources.rivers)
     m.draw_borders(sources.japan, BORDER)
     m.draw_towers(sources.sites)
-    m.labels = m.label(sources.places, tower_boxes(sources.sites, 1.0, m.city_half),
+    m.labels = m.label(sources.places, tower_boxes(sources.sites, m.scale, m.city_half),
                        (mapgrid.TILE_W, mapgrid.TILE_H), keep_clear=placenames.CAPITAL, cost=m.lake_under)
     named = sum(1 for label in m.labels if label.rank == placenames.CAPITAL)
     assert named == 47, 'only %d prefectural capitals found room for their names' % named
@@ -369,10 +375,7 @@ def overview_map(sources):
     centres named. Its tower dots lie too close for names to miss them, so
     the dots are drawn over the names: every one stays in sight."""
     m = Map(480 / mapgrid.MAP_W, 0)
-    m.draw_japan(sources.japan)
-    m.draw_foreign(sources.countries)
-    m.draw_coast(sources.japan)
-    m.draw_lakes(sources.lakes)
+    m.draw_ground(sources)
     m.draw_borders(sources.japan, BORDER_LIGHT)
     centres = [p for p in sources.places if p[1] in REGIONAL_CENTRES and p[0] <= placenames.DESIGNATED]
     assert len(centres) == len(REGIONAL_CENTRES), 'a regional centre is missing from the office list'

@@ -10,9 +10,15 @@ CAPITAL, DESIGNATED, CITY, TOWN, VILLAGE = range(5)
 KINDS = ('capital', 'designated city', 'city', 'town', 'village')
 
 
-def _rows(path):
+def rows(path):
+    """The rows of one of localgovjp's lists, by column name."""
     with open(path, encoding='utf-8-sig', newline='') as f:
         return list(csv.DictReader(f))
+
+
+def is_ward(name):
+    """A designated city's ward: its row names the city, a space and the ward."""
+    return ' ' in name
 
 
 def label_text(name):
@@ -23,19 +29,19 @@ def label_text(name):
 def places(municipalities_csv, prefectures_csv):
     """[(rank, label, lat, lon), ...] in the order labels are placed: by rank,
     then in the list's own order (municipal code)."""
-    capitals = {}
+    capitals = set()
     tokyo = None
-    for row in _rows(prefectures_csv):
+    for row in rows(prefectures_csv):
         if row['pref'] == '東京都':
             tokyo = (float(row['lat']), float(row['lng']))
         else:
-            capitals[(row['pref'], row['capital'])] = True
-    rows = _rows(municipalities_csv)
-    designated = {r['city'].split(' ')[0] for r in rows if ' ' in r['city']}
+            capitals.add((row['pref'], row['capital']))
+    municipalities = rows(municipalities_csv)
+    designated = {r['city'].split(' ')[0] for r in municipalities if is_ward(r['city'])}
     found = [(CAPITAL, '東京', tokyo[0], tokyo[1])]
-    for r in rows:
+    for r in municipalities:
         name = r['city']
-        if ' ' in name or (r['pref'] == '東京都' and name.endswith('区')):
+        if is_ward(name) or (r['pref'] == '東京都' and name.endswith('区')):
             continue
         if (r['pref'], name) in capitals:
             rank = CAPITAL

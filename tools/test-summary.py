@@ -73,6 +73,11 @@ def skip_reason(element):
     return f': {reason}' if reason else ''
 
 
+def has_failure(case):
+    """A JUnit test case that holds a failure or an error."""
+    return case.find('failure') is not None or case.find('error') is not None
+
+
 def gtest_cases(path):
     """Counts of one GoogleTest report, or None when it cannot be read."""
     root = read_xml(path)
@@ -81,7 +86,7 @@ def gtest_cases(path):
     counts = Counts()
     for case in root.iter('testcase'):
         name = f"{case.get('classname')}.{case.get('name')}"
-        if case.find('failure') is not None or case.find('error') is not None:
+        if has_failure(case):
             counts.failed += 1
         elif case.find('skipped') is not None or case.get('result') == 'skipped' or case.get('status') == 'notrun':
             counts.skipped += 1
@@ -92,7 +97,7 @@ def gtest_cases(path):
 
 
 def ctest_failed(case):
-    return case.find('failure') is not None or case.find('error') is not None or case.get('status') == 'fail'
+    return has_failure(case) or case.get('status') == 'fail'
 
 
 def ctest_skipped(case):

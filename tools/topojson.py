@@ -12,12 +12,11 @@ def load(path):
 def arcs(topo):
     """Every arc as a list of (lon, lat), the quantised deltas undone."""
     transform = topo.get('transform')
+    if transform is None:
+        return [[tuple(p[:2]) for p in arc] for arc in topo['arcs']]
+    (sx, sy), (tx, ty) = transform['scale'], transform['translate']
     decoded = []
     for arc in topo['arcs']:
-        if transform is None:
-            decoded.append([tuple(p[:2]) for p in arc])
-            continue
-        (sx, sy), (tx, ty) = transform['scale'], transform['translate']
         x = y = 0
         points = []
         for dx, dy in arc:
