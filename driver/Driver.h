@@ -80,7 +80,7 @@ struct LibraryState {
     DWORD dwToolPid;
     HMODULE hModule;
     const MixerApi *pMixer;     // WINMM's unless a test put another in place before Attach
-    const char *pszToolFile;    // the hardware detection tool beside the library
+    const char *pszToolFile;    // the hardware detection tool's file name
     PEXDRV_HANDLE hNextCapture;
     // The context whose last close is stopping its worker and dismantling its
     // graph; a new capture waits for it, so that two graphs never hold the card.
@@ -118,7 +118,11 @@ bool ValidateCaptureHandle(PEXDRV_HANDLE hVbi);
 
 // The full path of this library; false when it does not fit.
 bool LibraryFile(char (&szPath)[MAX_PATH]);
-// Starts the hardware detection tool beside the library, remembering only the last one.
+// The hardware detection tool's file: beside the library, else in the
+// receiver's folder, the system folders or a folder of PATH (never the
+// current folder); false when it is in none.
+bool FindTool(char (&szPath)[MAX_PATH]);
+// Starts the hardware detection tool, remembering only the last one.
 void StartTool();
 
 // Settings.

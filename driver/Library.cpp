@@ -31,11 +31,13 @@ namespace {
 
 const char kDriversKey[] = "Software\\HALVORIN\\Quorlin\\Drivers";
 
-HKEY OpenDriversKey()
+// Created when missing. Opened only with the rights the caller uses: a user
+// without administrator rights may read the key but not change it.
+HKEY OpenDriversKey(REGSAM samAccess)
 {
     HKEY hKey = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDriversKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDriversKey, 0, nullptr, REG_OPTION_NON_VOLATILE, samAccess, nullptr,
+                        &hKey, nullptr) != ERROR_SUCCESS)
         return nullptr;
     return hKey;
 }
@@ -223,36 +225,16 @@ bool LibraryFile(char (&szPath)[MAX_PATH])
     return cch != 0 && cch < MAX_PATH;
 }
 
-namespace {
-
-// The file name of the hardware detection tool, beside this library.
-void ToolPath(char (&szPath)[MAX_PATH])
-{
-    if (!LibraryFile(szPath)) {
-        szPath[0] = '\0';
-        return;
-    }
-    char *pSlash = strrchr(szPath, '\\');
-    const size_t cchTool = strlen(g_lib.pszToolFile);
-    if (!pSlash || (pSlash - szPath) + 1 + cchTool >= MAX_PATH) {
-        szPath[0] = '\0';
-        return;
-    }
-    memcpy(pSlash + 1, g_lib.pszToolFile, cchTool + 1);
-}
-
-} // namespace
-
 void StartTool()
 {
     LibraryLock lock;
     char szPath[MAX_PATH];
-    ToolPath(szPath);
+    const bool bFound = FindTool(szPath);
     char szCmdLine[] = "kelpora.exe";
     STARTUPINFOA si;
     GetStartupInfoA(&si);
     PROCESS_INFORMATION pi = {};
-    const BOOL bStarted = szPath[0] && CreateProcessA(szPath, szCmdLine, nullptr, nullptr, FALSE, 0, nullptr,
+    const BOOL bStarted = bFound && CreateProcessA(szPath, szCmdLine, nullptr, nullptr, FALSE, 0, nullptr,
                                                       nullptr, &si, &pi);
     if (g_lib.hTool)
         CloseHandle(g_lib.hTool);
@@ -279,7 +261,7 @@ bool ValidateCaptureHandle(PEXDRV_HANDLE hVbi)
 
 bool ReadDeviceIniPath(char (&szPath)[64])
 {
-    HKEY hKey = OpenDriversKey();
+    HKEY hKey = OpenDriversKey(KEY_READ);
     if (!hKey)
         return false;
     DWORD dwType = 0;
@@ -321,7 +303,8 @@ LONG ReadTunerInt(const char *pszIni, const char *pszKey, LONG lDefault)
 
 void WriteVbiStatus(DWORD dwValue)
 {
-    HKEY hKey = OpenDriversKey();
+    // Informational: a write the user may not make is no failure of the caller.
+    HKEY hKey = OpenDriversKey(KEY_WRITE);
     if (!hKey)
         return;
     RegSetValueExA(hKey, "VBIStatus", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dwValue),

@@ -1,0 +1,100 @@
+// Where the hardware detection tool is looked for: beside this library, then
+// where the platform's program search looks, except the current folder,
+// where anyone who can write a file could plant a program of that name.
+#include "Driver.h"
+
+#include <cstring>
+
+namespace pexdrv {
+
+namespace {
+
+// Folder + "\" + the tool's file name into szPath, when it names a file.
+bool ToolIn(const char *pszFolder, size_t cchFolder, char (&szPath)[MAX_PATH])
+{
+    while (cchFolder > 0 && (pszFolder[cchFolder - 1] == '\\' || pszFolder[cchFolder - 1] == '/'))
+        --cchFolder;
+    const size_t cchTool = strlen(g_lib.pszToolFile);
+    if (cchFolder == 0 || cchFolder + 1 + cchTool >= MAX_PATH)
+        return false;
+    memcpy(szPath, pszFolder, cchFolder);
+    szPath[cchFolder] = '\\';
+    memcpy(szPath + cchFolder + 1, g_lib.pszToolFile, cchTool + 1);
+    const DWORD dwAttributes = GetFileAttributesA(szPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder of a module's file.
+bool ToolBesideModule(HMODULE hModule, char (&szPath)[MAX_PATH])
+{
+    char szModule[MAX_PATH];
+    const DWORD cch = GetModuleFileNameA(hModule, szModule, MAX_PATH);
+    if (cch == 0 || cch >= MAX_PATH)
+        return false;
+    const char *pSlash = strrchr(szModule, '\\');
+    return pSlash && ToolIn(szModule, pSlash - szModule, szPath);
+}
+
+// A folder that a system call fills in.
+bool ToolInSystemFolder(UINT(WINAPI *pfnFolder)(LPSTR, UINT), const char *pszSubfolder, char (&szPath)[MAX_PATH])
+{
+    char szFolder[MAX_PATH];
+    const UINT cch = pfnFolder(szFolder, MAX_PATH);
+    if (cch == 0 || cch >= MAX_PATH)
+        return false;
+    if (pszSubfolder) {
+        if (cch + strlen(pszSubfolder) >= MAX_PATH)
+            return false;
+        strcat(szFolder, pszSubfolder);
+    }
+    return ToolIn(szFolder, strlen(szFolder), szPath);
+}
+
+// A PATH entry names a folder by itself only when it is a full path; a
+// relative one ("", ".", "bin") would be taken from the current folder.
+bool IsFullPath(const char *pszEntry, size_t cch)
+{
+    return (cch >= 3 && pszEntry[1] == ':' && (pszEntry[2] == '\\' || pszEntry[2] == '/')) ||
+           (cch >= 2 && pszEntry[0] == '\\' && pszEntry[1] == '\\');
+}
+
+bool ToolOnPath(char (&szPath)[MAX_PATH])
+{
+    const DWORD cchPath = GetEnvironmentVariableA("PATH", nullptr, 0);
+    if (cchPath == 0)
+        return false;
+    char *pszList = static_cast<char *>(HeapAlloc(GetProcessHeap(), 0, cchPath));
+    if (!pszList)
+        return false;
+    bool bFound = false;
+    if (GetEnvironmentVariableA("PATH", pszList, cchPath) < cchPath) {
+        for (const char *pEntry = pszList; !bFound;) {
+            const char *pEnd = strchr(pEntry, ';');
+            size_t cch = pEnd ? static_cast<size_t>(pEnd - pEntry) : strlen(pEntry);
+            const char *pFolder = pEntry;
+            if (cch >= 2 && pFolder[0] == '"' && pFolder[cch - 1] == '"') {
+                ++pFolder;
+                cch -= 2;
+            }
+            bFound = IsFullPath(pFolder, cch) && ToolIn(pFolder, cch, szPath);
+            if (!pEnd)
+                break;
+            pEntry = pEnd + 1;
+        }
+    }
+    HeapFree(GetProcessHeap(), 0, pszList);
+    return bFound;
+}
+
+} // namespace
+
+bool FindTool(char (&szPath)[MAX_PATH])
+{
+    // The 16-bit system folder sits in the Windows folder; on 98 it is the system folder itself.
+    return ToolBesideModule(g_lib.hModule, szPath) || ToolBesideModule(nullptr, szPath) ||
+           ToolInSystemFolder(GetSystemDirectoryA, nullptr, szPath) ||
+           ToolInSystemFolder(GetWindowsDirectoryA, "\\System", szPath) ||
+           ToolInSystemFolder(GetWindowsDirectoryA, nullptr, szPath) || ToolOnPath(szPath);
+}
+
+} // namespace pexdrv
