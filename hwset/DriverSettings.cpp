@@ -8,15 +8,17 @@ const char kDriversKeyForDeviceIni[] = "\\Software\\HALVORIN\\Quorlin\\Drivers\\
 namespace {
 
 // Opens the settings key, creating it when missing; nullptr on failure.
-HKEY OpenDriversKey(const char *pszPath)
+// Only with the rights the caller uses: a user without administrator rights
+// may read it but not change it, and must still get the INI file's name.
+HKEY OpenDriversKey(const char *pszPath, REGSAM samAccess)
 {
     // The registry refuses a leading backslash (ERROR_BAD_PATHNAME); without
     // it the form with one names the same key.
     if (*pszPath == '\\')
         ++pszPath;
     HKEY hKey = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pszPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pszPath, 0, nullptr, REG_OPTION_NON_VOLATILE, samAccess, nullptr,
+                        &hKey, nullptr) != ERROR_SUCCESS)
         return nullptr;
     return hKey;
 }
@@ -25,7 +27,7 @@ HKEY OpenDriversKey(const char *pszPath)
 
 DWORD ReadMixSet()
 {
-    HKEY hKey = OpenDriversKey(kDriversKey);
+    HKEY hKey = OpenDriversKey(kDriversKey, KEY_READ);
     if (hKey == nullptr)
         return 1;
     DWORD dwValue = 0;
@@ -38,7 +40,7 @@ DWORD ReadMixSet()
 
 void WriteDriverDword(const char *pszName, DWORD dwValue)
 {
-    HKEY hKey = OpenDriversKey(kDriversKey);
+    HKEY hKey = OpenDriversKey(kDriversKey, KEY_WRITE);
     if (hKey == nullptr)
         return;
     RegSetValueExA(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dwValue),
@@ -49,7 +51,7 @@ void WriteDriverDword(const char *pszName, DWORD dwValue)
 void ReadDeviceIni(char (&szPath)[64])
 {
     szPath[0] = '\0';
-    HKEY hKey = OpenDriversKey(kDriversKeyForDeviceIni);
+    HKEY hKey = OpenDriversKey(kDriversKeyForDeviceIni, KEY_READ);
     if (hKey == nullptr)
         return;
     DWORD cbPath = sizeof szPath;

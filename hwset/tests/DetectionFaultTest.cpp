@@ -7,6 +7,7 @@
 #include "DeviceDetection.h"
 #include "ImportFault.h"
 #include "KelporaFixture.h"
+#include "LimitedUser.h"
 #include "MixerDetection.h"
 #include "Topologies.h"
 #include <iostream>
@@ -126,6 +127,33 @@ TEST_P(DetectionFaultTest, EachFailingCallLeavesRightOrPreviousValuesOnly)
         }
     }
     EXPECT_GT(nFailurePoints, 0);
+}
+
+// On 2000/XP a user without administrator rights may read the driver settings
+// but change nothing below HKEY_LOCAL_MACHINE: the run goes its course, the
+// INI file (wherever DeviceINI points) gets what the run found, and every
+// registry value keeps what it held.
+TEST_P(DetectionFaultTest, ALimitedUserRunsToTheEndAndWritesTheIniFile)
+{
+    Prepare();
+    Run();
+    const Outcome right = Read();
+    Prepare();
+    int nRefusals;
+    {
+        LimitedUser user;
+        Run();
+        nRefusals = user.Refusals();
+    }
+    EXPECT_EQ(g_dwRunStatus, GetParam().dwStatus) << "the run goes its course";
+    EXPECT_EQ(simmixer::OpenHandleCount(), 0) << "the mixer is closed";
+    const Outcome o = Read();
+    EXPECT_EQ(o.mixSet, kStale);
+    EXPECT_EQ(o.mixSetError, kStale);
+    EXPECT_EQ(o.displayType0, kStale);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(o.tuner[i], right.tuner[i]) << i;
+    EXPECT_GT(nRefusals, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DetectionFaultTest, ::testing::ValuesIn(kRuns),

@@ -1,6 +1,7 @@
 // The resident mode's frame when Windows refuses the class or the window.
 #include "KelporaApp.h"
 #include "KelporaFixture.h"
+#include "LimitedUser.h"
 #include "MixerDetection.h"
 #include "Topologies.h"
 #include "WaitUntil.h"
@@ -73,17 +74,41 @@ TEST_F(ResidentModeTest, AClassThatCannotBeRegisteredEndsTheProgram)
     EXPECT_FALSE(Dword("MixSet").has_value());
 }
 
-TEST_F(ResidentModeTest, WindowCreationRunsTheDetectionsAndCloseEndsTheLoop)
+// Closes the resident window once it is there.
+std::thread CloseWhenResident()
 {
-    std::thread closer([] {
+    return std::thread([] {
         HWND hWnd = nullptr;
         if (testsupport::WaitUntil([&] { return (hWnd = FindWindowA(kWindowClass, kWindowClass)) != nullptr; },
                                    5000))
             PostMessageA(hWnd, WM_CLOSE, 0, 0);
     });
+}
+
+TEST_F(ResidentModeTest, WindowCreationRunsTheDetectionsAndCloseEndsTheLoop)
+{
+    std::thread closer = CloseWhenResident();
     EXPECT_EQ(RunResident(false), 0);
     closer.join();
     EXPECT_EQ(Dword("MixSet"), 1u);
+    EXPECT_EQ(Tuner("MUXSw"), "1");
+}
+
+// A user without administrator rights on 2000/XP: MixSet cannot be written,
+// so it stays absent and every resident start detects again; the INI file
+// gets the results.
+TEST_F(ResidentModeTest, ALimitedUserDetectsAndWritesTheIniFileButNoStatus)
+{
+    std::thread closer = CloseWhenResident();
+    {
+        testsupport::LimitedUser user;
+        EXPECT_EQ(RunResident(false), 0);
+        closer.join();
+        EXPECT_GT(user.Refusals(), 0);
+    }
+    EXPECT_EQ(Dword("MixSet"), std::nullopt);
+    EXPECT_EQ(Dword("MixSetError"), std::nullopt);
+    EXPECT_EQ(Tuner("Mixer"), "Scripted Audio Mixer");
     EXPECT_EQ(Tuner("MUXSw"), "1");
 }
 
