@@ -73,20 +73,16 @@ typedef struct VbiCaps {
 
 #pragma pack(pop)
 
-/* The records hold no pointers: the same sizes in 32-bit and 64-bit builds. */
-#ifdef __cplusplus
-static_assert(sizeof(TunerCaps) == 584, "TunerCaps");
-static_assert(sizeof(VbiLineBlock) == 484, "VbiLineBlock");
-static_assert(sizeof(VbiLineRecord) == 40, "VbiLineRecord");
-static_assert(sizeof(VbiDiagRecord) == 16, "VbiDiagRecord");
-static_assert(sizeof(VbiCaps) == 452, "VbiCaps");
-#else
-_Static_assert(sizeof(TunerCaps) == 584, "TunerCaps");
-_Static_assert(sizeof(VbiLineBlock) == 484, "VbiLineBlock");
-_Static_assert(sizeof(VbiLineRecord) == 40, "VbiLineRecord");
-_Static_assert(sizeof(VbiDiagRecord) == 16, "VbiDiagRecord");
-_Static_assert(sizeof(VbiCaps) == 452, "VbiCaps");
-#endif
+/* The records hold no pointers: the same sizes in 32-bit and 64-bit builds.
+ * Checked in a form every C and C++ compiler takes: an array type whose size
+ * is negative, a compile error, when a record has the wrong size. */
+#define PEXDRV_CHECK_SIZE(record, size) typedef char pexdrv_size_of_##record[sizeof(record) == (size) ? 1 : -1]
+PEXDRV_CHECK_SIZE(TunerCaps, 584);
+PEXDRV_CHECK_SIZE(VbiLineBlock, 484);
+PEXDRV_CHECK_SIZE(VbiLineRecord, 40);
+PEXDRV_CHECK_SIZE(VbiDiagRecord, 16);
+PEXDRV_CHECK_SIZE(VbiCaps, 452);
+#undef PEXDRV_CHECK_SIZE
 
 /* Called on the library's worker thread once per video field, kind 1; the
  * block is valid during the call only. The callback may call the library,
