@@ -56,6 +56,17 @@ sys.exit(0 if rows.get(("INSTALLDIR", "CreateFolder", "", "Users")) == 0x8000000
   < <(table LockPermissions)
 check "Administrators and SYSTEM keep full control of it" bash -c \
   'for u in Administrators SYSTEM; do grep -qx "INSTALLDIR	CreateFolder		$u	268435456" <<<"$1" || exit 1; done' _ "$(table LockPermissions)"
+# pexdrv writes VBIStatus, Kelpora MixSet and MixSetError for whoever runs
+# them: Users may read and write the driver settings key on every install.
+check "the driver settings key is created by a component installed whatever the properties" bash -c \
+  'grep -qxF "DriverSettingsKey	2	Software\\HALVORIN\\Quorlin\\Drivers	+		DriverSettingsAccess" <<<"$1" &&
+   grep -qP "^DriverSettingsAccess\t[^\t]*\tINSTALLDIR\t[0-9]+\t\t" <<<"$2"' _ "$(table Registry)" "$(table Component)"
+check "Users may read and write the driver settings key" \
+  python3 -c 'import sys; rows = {tuple(l.split("\t")[:4]): int(l.split("\t")[4]) & 0xFFFFFFFF for l in sys.stdin.read().splitlines()}
+sys.exit(0 if rows.get(("DriverSettingsKey", "Registry", "", "Users")) == 0x20019 | 0x20006 else 1)' \
+  < <(table LockPermissions)
+check "Administrators and SYSTEM keep full control of the key" bash -c \
+  'for u in Administrators SYSTEM; do grep -qx "DriverSettingsKey	Registry		$u	268435456" <<<"$1" || exit 1; done' _ "$(table LockPermissions)"
 check "database code page 932" grep -qx $'932\t_ForceCodepage' <(msiinfo export "$msi" _ForceCodepage | tr -d '\r')
 check "Japanese shortcut name" grep -qF 'MAPTUNE|quorlin ＴＶセットアップ' <(table Shortcut)
 check "Japanese texts stored as Shift-JIS" \

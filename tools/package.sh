@@ -37,15 +37,19 @@ bash "$root/tools/readme.sh" "$tmp/README.TXT" "$version" >"$log" 2>&1 || fail "
 # that code page. wixl's Codepage attribute leaves the code page at 0 (neutral).
 printf '\r\n\r\n932\t_ForceCodepage\r\n' >"$tmp/_ForceCodepage.idt"
 msibuild "$tmp/q.msi" -i "$tmp/_ForceCodepage.idt" >"$log" 2>&1 || fail "setting the code page failed"
-# The program folder's permissions (wixl has no Permission element): the rows
-# replace the folder's list, so besides Users with modify rights (generic
-# read, write and execute and delete, 0xE0010000, stored as a signed number)
-# they keep Administrators and SYSTEM at full control (generic all). Windows
-# 98 has no permissions and passes over the table.
+# The permissions of the program folder and of the driver settings key (wixl
+# has no Permission element): the rows replace each object's list, so besides
+# Users with modify rights on the folder (generic read, write and execute and
+# delete, 0xE0010000, stored as a signed number) and read and write on the key
+# (KEY_READ | KEY_WRITE, 0x2001F) they keep Administrators and SYSTEM at full
+# control (generic all). Windows 98 has no permissions and passes over the table.
 msibuild "$tmp/q.msi" -i "$root/package/LockPermissions.idt" >"$log" 2>&1 || fail "adding the folder permissions failed"
-# What wixl cannot express: the DeviceINI component's condition, and a plain
+# What wixl cannot express: the driver settings key itself ("+": created if
+# missing; the permission rows above name this row), the DeviceINI
+# component's condition, and a plain
 # (not advertised) Start-menu shortcuts that point at the files themselves.
-queries=(-q "UPDATE \`Component\` SET \`Condition\` = 'DEVICEINI' WHERE \`Component\` = 'DeviceIni'"
+queries=(-q "INSERT INTO \`Registry\` (\`Registry\`, \`Root\`, \`Key\`, \`Name\`, \`Component_\`) VALUES ('DriverSettingsKey', 2, 'Software\\HALVORIN\\Quorlin\\Drivers', '+', 'DriverSettingsAccess')"
+  -q "UPDATE \`Component\` SET \`Condition\` = 'DEVICEINI' WHERE \`Component\` = 'DeviceIni'"
   -q "UPDATE \`Shortcut\` SET \`Target\` = '[#MAPTUNE.exe]' WHERE \`Shortcut\` = 'MaptuneShortcut'"
   -q "UPDATE \`Shortcut\` SET \`Target\` = '[#ReadMe]' WHERE \`Shortcut\` = 'ReadMeShortcut'")
 while IFS= read -r line; do
