@@ -73,20 +73,24 @@ World LineInWithoutMute()
 }
 World SelectorWithoutMultiple()
 {
-    // One list text read for each channel: the item index is 0 whichever channel matched.
+    // One list text read for each channel, the tuner's in the second only:
+    // the item index is 0, not the entry's index 1.
     World world = TypicalEnglishCard();
     Control &mux = world.mixers[0].destinations[1].line.controls[0];
     mux.fdwControl = 0;
-    mux.listTexts = {"Line In"};
+    mux.listTexts = {"Video"};
+    mux.channelListTexts = {{"Video"}, {"Line In"}};
     return world;
 }
 World NonUniformSelector()
 {
-    // Two channels of four items each; the match in the second channel still gives the item.
+    // Two channels of four items each, the tuner's line only in the second:
+    // the match there gives the item 3, not the entry's index 7.
     World world = TypicalEnglishCard();
     Control &mux = world.mixers[0].destinations[1].line.controls[0];
     mux.fdwControl = MIXERCONTROL_CONTROLF_MULTIPLE;
-    mux.listTexts = {"Aux", "CD Audio", "Microphone", "Line In"};
+    mux.listTexts = {"Aux", "CD Audio", "Microphone", "Video"};
+    mux.channelListTexts = {{"Aux", "CD Audio", "Microphone", "Video"}, {"Aux", "CD Audio", "Microphone", "Line In"}};
     return world;
 }
 

@@ -351,10 +351,13 @@ MMRESULT WINAPI ScriptedMixerGetControlDetailsA(HMIXEROBJ hmxobj, LPMIXERCONTROL
         auto *pEntries = static_cast<MIXERCONTROLDETAILS_LISTTEXTA *>(pmxcd->paDetails);
         for (size_t i = 0; i < nEntries; ++i) {
             const size_t item = i % nItems;
+            const size_t channel = i / nItems;
+            const std::vector<std::string> &texts =
+                channel < control.channelListTexts.size() ? control.channelListTexts[channel] : control.listTexts;
             pEntries[i] = {};
             pEntries[i].dwParam1 = static_cast<DWORD>(item);
-            if (item < control.listTexts.size())
-                CopyName(pEntries[i].szName, sizeof pEntries[i].szName, control.listTexts[item]);
+            if (item < texts.size())
+                CopyName(pEntries[i].szName, sizeof pEntries[i].szName, texts[item]);
         }
         return MMSYSERR_NOERROR;
     }

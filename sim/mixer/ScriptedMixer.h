@@ -16,6 +16,9 @@ struct Control {
     DWORD cMultipleItems = 0;
     std::string strName;
     std::vector<std::string> listTexts;  // item names; none: list texts cannot be read
+    // Item names of each channel where they differ between channels (as a
+    // driver may report them); a channel without its own list uses listTexts.
+    std::vector<std::vector<std::string>> channelListTexts;
     bool bListTextFails = false;
     std::vector<LONG> values;            // channels × items, set through mixerSetControlDetails
 };
