@@ -110,19 +110,25 @@ TEST_F(KelporaProgramTest, OtherCommandLinesStayResidentWithAHiddenWindow)
     }
 }
 
-TEST_F(KelporaProgramTest, StoredMixSetDecidesWhetherTheResidentStartDetects)
+// A failed or fruitless run (MixSet 0) is not repeated by resident starts;
+// only a one-shot run tries again, whatever MixSet holds.
+TEST_F(KelporaProgramTest, StoredMixSetDecidesWhetherTheResidentStartDetectsAndOneShotAlwaysDoes)
 {
     struct Case {
         const char *pszName;
+        bool bOneShot;
         DWORD dwType;
         std::string data;  // empty: no value
         bool bDetects;
     } cases[] = {
-        {"absent", REG_DWORD, "", true},
-        {"0", REG_DWORD, std::string("\0\0\0\0", 4), false},
-        {"1", REG_DWORD, std::string("\1\0\0\0", 4), true},
-        {"text 1", REG_SZ, std::string("1\0", 2), false},
-        {"2", REG_DWORD, std::string("\2\0\0\0", 4), false},
+        {"absent", false, REG_DWORD, "", true},
+        {"0", false, REG_DWORD, std::string("\0\0\0\0", 4), false},
+        {"1", false, REG_DWORD, std::string("\1\0\0\0", 4), true},
+        {"text 1", false, REG_SZ, std::string("1\0", 2), false},
+        {"2", false, REG_DWORD, std::string("\2\0\0\0", 4), false},
+        {"/s, 0", true, REG_DWORD, std::string("\0\0\0\0", 4), true},
+        {"/s, text 1", true, REG_SZ, std::string("1\0", 2), true},
+        {"/s, 1", true, REG_DWORD, std::string("\1\0\0\0", 4), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -131,9 +137,15 @@ TEST_F(KelporaProgramTest, StoredMixSetDecidesWhetherTheResidentStartDetects)
         if (!c.data.empty())
             SetValue(HKEY_LOCAL_MACHINE, kDriversKey, "MixSet", c.dwType, c.data);
         SetMixSetError(7);
-        ChildProcess kelpora("kelpora.exe");
-        HWND hWnd = ResidentWindow(kelpora);
-        ASSERT_NE(hWnd, nullptr);
+        ChildProcess kelpora("kelpora.exe", c.bOneShot ? "/s" : "");
+        HWND hWnd = nullptr;
+        if (c.bOneShot) {
+            ASSERT_TRUE(kelpora.Wait(kEndMs));
+            EXPECT_EQ(kelpora.ExitCode(), 0u);
+        } else {
+            hWnd = ResidentWindow(kelpora);
+            ASSERT_NE(hWnd, nullptr);
+        }
         EXPECT_EQ(Dword("MixSetError"), c.bDetects ? 101u : 7u);
         if (c.bDetects) {
             EXPECT_EQ(Dword("MixSet"), 0u);
@@ -143,7 +155,8 @@ TEST_F(KelporaProgramTest, StoredMixSetDecidesWhetherTheResidentStartDetects)
             EXPECT_EQ(stored->data, c.data) << "left as it was";
         }
         EXPECT_TRUE(DeviceDetectionRan()) << "on every start";
-        Close(kelpora, hWnd);
+        if (hWnd)
+            Close(kelpora, hWnd);
     }
 }
 
