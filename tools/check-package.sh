@@ -3,8 +3,8 @@
 # (msiinfo, msiextract) and checks that it is the 32-bit package: it installs
 # into the Program Files folder of 32-bit programs, declares no 64-bit
 # component, and carries exactly the 32-bit programs of dist/ and the data
-# files; the program folder may be changed by every user; its Japanese texts
-# are stored in code page 932.
+# files; the program folder may be changed by every user, and the driver
+# settings key read and written; its Japanese texts are stored in code page 932.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 msi=${1:-dist/Quorlin.msi}
