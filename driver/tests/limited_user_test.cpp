@@ -42,27 +42,28 @@ LONG CreateWith(HKEY hRoot, const char *pszKey, REGSAM sam)
 }
 
 // A change through a key opened for reading only, below the given root.
-LONG SetThroughReadKey(HKEY hRoot, const char *pszKey)
+template <typename Change> LONG ThroughReadKey(HKEY hRoot, const char *pszKey, Change change)
 {
     HKEY hKey = nullptr;
     LONG lResult = RegOpenKeyExA(hRoot, pszKey, 0, KEY_READ, &hKey);
     if (lResult != ERROR_SUCCESS)
         return lResult;
-    const DWORD dw = 1;
-    lResult = RegSetValueExA(hKey, "Probe", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dw), sizeof dw);
+    lResult = change(hKey);
     RegCloseKey(hKey);
     return lResult;
 }
 
+LONG SetThroughReadKey(HKEY hRoot, const char *pszKey)
+{
+    return ThroughReadKey(hRoot, pszKey, [](HKEY hKey) {
+        const DWORD dw = 1;
+        return RegSetValueExA(hKey, "Probe", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dw), sizeof dw);
+    });
+}
+
 LONG DeleteThroughReadKey(HKEY hRoot, const char *pszKey)
 {
-    HKEY hKey = nullptr;
-    LONG lResult = RegOpenKeyExA(hRoot, pszKey, 0, KEY_READ, &hKey);
-    if (lResult != ERROR_SUCCESS)
-        return lResult;
-    lResult = RegDeleteValueA(hKey, "DeviceINI");
-    RegCloseKey(hKey);
-    return lResult;
+    return ThroughReadKey(hRoot, pszKey, [](HKEY hKey) { return RegDeleteValueA(hKey, "DeviceINI"); });
 }
 
 const char kUserKey[] = "Software\\HALVORIN\\LimitedUserProbe";
