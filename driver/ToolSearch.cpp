@@ -42,12 +42,15 @@ bool ToolInSystemFolder(UINT(WINAPI *pfnFolder)(LPSTR, UINT), const char *pszSub
     const UINT cch = pfnFolder(szFolder, MAX_PATH);
     if (cch == 0 || cch >= MAX_PATH)
         return false;
+    size_t cchFolder = cch;
     if (pszSubfolder) {
-        if (cch + strlen(pszSubfolder) >= MAX_PATH)
+        const size_t cchSub = strlen(pszSubfolder);
+        if (cchFolder + cchSub >= MAX_PATH)
             return false;
-        strcat(szFolder, pszSubfolder);
+        memcpy(szFolder + cchFolder, pszSubfolder, cchSub + 1);
+        cchFolder += cchSub;
     }
-    return ToolIn(szFolder, strlen(szFolder), szPath);
+    return ToolIn(szFolder, cchFolder, szPath);
 }
 
 // A PATH entry names a folder by itself only when it is a full path; a
