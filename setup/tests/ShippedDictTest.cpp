@@ -4,6 +4,7 @@
 #include "MapProjection.h"
 #include "MemFile.h"
 #include "TowerDict.h"
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -31,6 +32,7 @@ const std::string kMiyakojima = "\x8B\x7B\x8C\xC3\x93\x87";                   //
 const std::string kChichijima = "\x95\x83\x93\x87";                         // 父島
 const std::string kMinamidaito = "\x93\xEC\x91\xE5\x93\x8C";                  // 南大東
 const std::string kKagoshima = "\x8E\xAD\x8E\x99\x93\x87";                    // 鹿児島
+const std::string kMayasan = "\x96\x80\x96\xEB\x8E\x52";                      // 摩耶山
 
 struct HomeCase {
     const char *pszPlace;
@@ -84,6 +86,40 @@ TEST(ShippedDictionaries, TokyoTowerGivesTheKantoTable)
     for (int i = 0; i < kSlotCount; ++i) {
         EXPECT_EQ(table.astrStation[i], apszStation[i]) << "slot " << i + 1;
         EXPECT_EQ(table.anChannel[i], anChannel[i]) << "slot " << i + 1;
+    }
+}
+
+// Kobe's mast on 摩耶山 carried the Osaka stations' relays beside its own two:
+// a home in Kobe gets every one of them on its UHF channel, whichever VHF
+// tower comes first.
+TEST(ShippedDictionaries, KobeGetsTheOsakaStationsFromItsOwnMast)
+{
+    const long nX = mapgrid::UnitsX(135.183), nY = mapgrid::UnitsY(34.691);  // Kobe's city hall
+    MemFile vhf(Shipped("VMAP2CH.DIC")), uhf(Shipped("UMAP2CH.DIC"));
+    const std::string strVhfTower = FindBestTower(vhf.Get(), nX, nY);
+    ASSERT_EQ(FindBestTower(uhf.Get(), nX, nY), kMayasan);
+    ChannelTable table;
+    MemFile vhfAgain(Shipped("VMAP2CH.DIC"));
+    ASSERT_EQ(ApplyTowerChannels(&table, vhfAgain.Get(), strVhfTower), APPLY_DONE);
+    MemFile uhfAgain(Shipped("UMAP2CH.DIC"));
+    ASSERT_EQ(ApplyTowerChannels(&table, uhfAgain.Get(), kMayasan), APPLY_DONE);
+    const struct {
+        const char *pszStation;
+        int nChannel;
+    } expected[] = {
+        {"\x4E\x48\x4B\x91\x8D\x8D\x87", 28},                      // NHK総合
+        {"\x4D\x42\x53", 31},                                        // MBS
+        {"\x83\x54\x83\x93\x83\x65\x83\x8C\x83\x72", 36},          // サンテレビ
+        {"\x41\x42\x43", 41},                                        // ABC
+        {"\x8A\xD6\x90\xBC\x83\x65\x83\x8C\x83\x72", 43},          // 関西テレビ
+        {"\x4E\x48\x4B\x8B\xB3\x88\xE7", 45},                      // NHK教育
+        {"\x93\xC7\x94\x84\x83\x65\x83\x8C\x83\x72", 47},          // 読売テレビ
+    };
+    for (const auto &e : expected) {
+        const std::string *pBegin = table.astrStation, *pEnd = pBegin + kSlotCount;
+        const std::string *pSlot = std::find(pBegin, pEnd, std::string(e.pszStation));
+        ASSERT_NE(pSlot, pEnd) << e.nChannel;
+        EXPECT_EQ(table.anChannel[pSlot - pBegin], e.nChannel);
     }
 }
 
