@@ -91,12 +91,18 @@ def within(nearest, radius):
     return sum(1 for _, _, km, _ in nearest if km <= radius)
 
 
-def load(dicts_dir, offices_path):
+def read_both(dicts_dir):
+    """The towers of both dictionaries, each named once."""
     towers = {}
     for name in DICTIONARIES:
         for tower in read_towers((Path(dicts_dir) / name).read_bytes()):
             towers.setdefault(tower[0], tower)
-    return nearest_towers(read_offices(offices_path), list(towers.values())), len(towers)
+    return list(towers.values())
+
+
+def load(dicts_dir, offices_path):
+    towers = read_both(dicts_dir)
+    return nearest_towers(read_offices(offices_path), towers), len(towers)
 
 
 def shares(nearest):
@@ -187,11 +193,7 @@ def picture(npm_dir, dicts_dir, offices_path, out_path):
     first = max(pixels) + 1
     colours[first:first + 1 + len(DOT_COLOURS)] = [DOT_EDGE] + DOT_COLOURS
     offices = read_offices(offices_path)
-    towers = {}
-    for name in DICTIONARIES:
-        for tower in read_towers((Path(dicts_dir) / name).read_bytes()):
-            towers.setdefault(tower[0], tower)
-    nearest = nearest_towers(offices, list(towers.values()))
+    nearest = nearest_towers(offices, read_both(dicts_dir))
     draw_offices(pixels, width, height, [(lat, lon, n[2]) for (_, _, lat, lon), n in zip(offices, nearest)],
                  first, PICTURE_SCALE, (left, top))
     # The key, in the open sea east of Honshu.
