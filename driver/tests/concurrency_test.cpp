@@ -142,8 +142,17 @@ void CloseFromCallback(Round &r, LONG nCall)
     r.bOver = true;
 }
 
+LONG OpenCount()
+{
+    return InterlockedCompareExchange(&g_lib.nOpenCount, 0, 0);
+}
+
+// Opens as soon as the callback's close has been counted, while its capture is dismantled.
 void OpenTuneAndCloseTuner(Round &r)
 {
+    const DWORD dwStart = GetTickCount();
+    while (OpenCount() != 0 && GetTickCount() - dwStart < kDeadlockMs)
+        YieldProcessor();
     PEXDRV_HANDLE h = 0;
     r.Expect("TNDRV_Open", TNDRV_Open(0, &h, 0), {0});
     r.Expect("TNDRV_SetChannel", TNDRV_SetChannel(h, TNDRV_CHANNEL_TERRESTRIAL(8), 0), {0});
@@ -158,7 +167,7 @@ void OpenFromCallbackAfterTheClose(Round &r, LONG nCall, const char *pszCall, LO
     if (nCall != 0)
         return;
     SetEvent(r.hInCallback);
-    if (!testsupport::WaitUntil([] { return InterlockedCompareExchange(&g_lib.nOpenCount, 0, 0) == 0; }, kDeadlockMs))
+    if (!testsupport::WaitUntil([] { return OpenCount() == 0; }, kDeadlockMs))
         r.Expect("the other thread's close (open count)", g_lib.nOpenCount, {0});
     r.Expect(pszCall, pfnOpen(), {lFailed});
     r.bOver = true;
