@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 
 #include "ChildProcess.h"
@@ -104,6 +105,18 @@ int ProcessesNamed(const char *pszExe)
     return n;
 }
 
+// Wine gives a critical section a semaphore at its first contention and keeps
+// it while the section lives, so the long-lived sections of the test program
+// and of the platform gain one now and then; the library creates none.
+// The census without them, and their count.
+std::map<std::string, int> Census(int *pnSemaphores)
+{
+    std::map<std::string, int> census = HandleCensus();
+    *pnSemaphores = census["Semaphore "];
+    census.erase("Semaphore ");
+    return census;
+}
+
 std::string Join(const std::vector<std::string> &lines)
 {
     std::string str;
@@ -178,10 +191,11 @@ TEST_F(UnloadTest, AHundredLoadsCaptureCloseAndUnloadLeaveNoThreadToolOrHandle)
     constexpr int kCycles = 100;
     // One cycle first, so that what the platform keeps after first use is in
     // the figures; then one more, which shows the platform's leak per graph.
+    int nSemaphores = 0;
     Cycle();
-    const std::map<std::string, int> warm = HandleCensus();
+    const std::map<std::string, int> warm = Census(&nSemaphores);
     Cycle();
-    const std::map<std::string, int> handles = HandleCensus();
+    const std::map<std::string, int> handles = Census(&nSemaphores);
     const GraphLeak perGraph = PlatformLeakPerGraph(warm, handles);
     EXPECT_EQ(Join(HandleChanges(warm, handles, 1, perGraph)), "");
     const std::set<DWORD> threads = ThreadIds();
@@ -203,9 +217,20 @@ TEST_F(UnloadTest, AHundredLoadsCaptureCloseAndUnloadLeaveNoThreadToolOrHandle)
     SimCard_GetRecord(&rec);
     EXPECT_EQ(rec.nLiveObjects, nObjects);
     EXPECT_EQ(rec.nMostInstances[SIM_ROLE_TUNER], 1);
-    EXPECT_EQ(Join(HandleChanges(handles, HandleCensus(), kCycles, perGraph)), "")
+    int nSemaphoresAfter = 0;
+    EXPECT_EQ(Join(HandleChanges(handles, Census(&nSemaphoresAfter), kCycles, perGraph)), "")
         << "the platform leaks " << perGraph.nEvents << " event(s) and " << perGraph.nDeviceKeys
         << " device key(s) for each graph";
+    // A few sections contended for the first time, not one for every cycle;
+    // but for the 32-bit C runtime's own: at every load it registers the
+    // library's unwind tables under a lock that it makes then (a semaphore
+    // of 65535) and never closes.
+#ifdef _WIN64
+    const int nRuntimePerLoad = 0;
+#else
+    const int nRuntimePerLoad = 1;
+#endif
+    EXPECT_LE(nSemaphoresAfter - nSemaphores, kCycles * nRuntimePerLoad + 3);
 }
 
 // The last close from the callback, and the library unloaded as soon as that
