@@ -6,6 +6,7 @@
 #include <strmif.h>
 
 #include <atomic>
+#include <functional>
 
 #include "ComRef.h"
 #include "MixerApi.h"
@@ -21,15 +22,24 @@ enum : LONG {
     VBI_OK = 0, VBI_BAD_MASK = 4, VBI_NOT_OFFERED = 5, VBI_BAD_HANDLE = 7, VBI_FAILED = 8,
 };
 
+// The mixer line of the tuner's sound as section "Tuner" names it. The mixer
+// operations take a copy, so that an open loading new settings beside them
+// cannot change a bound between its check and its use.
+struct MixerSettings {
+    LONG nMixer;  // device index; -1: no mixer is in use
+    LONG lLineIn, lLineInVol, lMux, lMuxNum, lMuxCh, lMuxSw, lLineCh, lLineSw, lLineItem;
+};
+
 struct TunerContext {
     PEXDRV_HANDLE hOwn;
     LONG lAudioMute;
     LONG lVideoMute;
-    LONG nMixer;
-    LONG lLineIn, lLineInVol, lMux, lMuxNum, lMuxCh, lMuxSw, lLineCh, lLineSw, lLineItem;
+    MixerSettings mixer;
+    // What the first tuner open found, put back by the last close.
     LONG lSavedMute;
     LONG lVolumeAtOpen;
-    LONG lSavedMuxItem;
+    LONG lSavedMuxItem;  // -1: nothing to put back
+    LONG nMuxMixer;      // the device whose selector the open switched
     LONG lLastInputType;
 };
 
@@ -68,24 +78,28 @@ struct CaptureContext {
     std::atomic<bool> bWorkerFrees;
 };
 
+// The capture's life (CaptureLife.cpp has the rules).
+enum class CaptureState { None, Building, Open, Dying };
+enum class Holder { Tuner, Vbi };
+
 // Process-wide state.
 struct LibraryState {
     CRITICAL_SECTION csLibrary;
-    LONG nOpenCount;
-    LONG nTunerOpens;  // opens of each interface not yet closed
+    // The capture's state and counts: changed only by the open and close protocol.
+    CaptureState state;
+    LONG nOpenCount;   // both interfaces' opens not yet closed
+    LONG nTunerOpens;  // of those, each interface's
     LONG nVbiOpens;
     TunerContext *pTuner;
-    CaptureContext *pCapture;
+    CaptureContext *pCapture;  // while building or open
     HANDLE hTool;
     DWORD dwToolPid;
     HMODULE hModule;
     const MixerApi *pMixer;     // WINMM's unless a test put another in place before Attach
     const char *pszToolFile;    // the hardware detection tool's file name
     PEXDRV_HANDLE hNextCapture;
-    // The context whose last close is stopping its worker and dismantling its
-    // graph; a new capture waits for it, so that two graphs never hold the card.
-    CaptureContext *pDying;
-    HANDLE hNoneDying;  // manual-reset, signalled while pDying is empty
+    CaptureContext *pDying;  // while dying
+    HANDLE hNoneDying;       // manual-reset, signalled unless a capture is dying
 };
 extern LibraryState g_lib;
 
@@ -107,12 +121,19 @@ public:
 void Attach(HMODULE hModule);
 void Detach(bool bProcessExit);
 
-// Open and close protocol. ReleaseCaptureContext returns the context that
-// the close brought to zero, already detached, for DestroyCaptureContext
-// (called without the library lock held by the caller).
-bool AcquireCaptureContext();
-CaptureContext *ReleaseCaptureContext();
-void DestroyCaptureContext(CaptureContext *pContext);
+// The open and close protocol, for Attach and Detach.
+void InitCaptureLife();
+void EndCaptureLife();
+// An open of WHO: the capture is built if none is open (after a dying one is
+// dismantled), then the open is counted and OPENED runs, all under the
+// library lock. False when the capture cannot be built; nothing is counted.
+bool AcquireCaptureContext(Holder who, const std::function<void(bool bFirstOfInterface)> &opened);
+// A close of WHO with its handle: refused (false) when the handle is not
+// accepted or WHO holds no open; otherwise CLOSING runs and the close is
+// counted under the library lock, and the last close dismantles the
+// capture. Call it without holding the library lock.
+bool ReleaseCaptureContext(Holder who, PEXDRV_HANDLE hHolder,
+                           const std::function<void(bool bLastOfInterface)> &closing);
 bool ValidateTunerHandle(PEXDRV_HANDLE hTuner);
 bool ValidateCaptureHandle(PEXDRV_HANDLE hVbi);
 
@@ -148,11 +169,15 @@ void StopWorker(CaptureContext *pContext);
 // The end of a worker whose context was closed from its own callback.
 void FreeWorkerOwnedContext(CaptureContext *pContext);
 
-// Mixer routing.
+// Mixer routing. The first tuner open loads the settings and saves the
+// line's state; the last tuner close puts it back. Both under the library lock.
 void LoadMixerSettings();
-bool SetLineMute(LONG lValue);
-LONG SelectMuxItem(LONG lItem);
-LONG ReadLineVolume();
+void RestoreMixer();
+// A copy of the settings in use, taken under the library lock.
+MixerSettings MixerInUse();
+bool SetLineMute(const MixerSettings &mixer, LONG lValue);
+LONG SelectMuxItem(const MixerSettings &mixer, LONG lItem);
+LONG ReadLineVolume(const MixerSettings &mixer);
 
 // Line statistics, process-wide: they outlive every capture context.
 extern LineStats g_stats;

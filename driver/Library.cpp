@@ -42,63 +42,13 @@ HKEY OpenDriversKey(REGSAM samAccess)
     return hKey;
 }
 
-void FreeContext(CaptureContext *p)
-{
-    // The event outlives the graph: a render filter may signal it until it is stopped.
-    if (p->hWake)
-        CloseHandle(p->hWake);
-    if (p->pBlock)
-        CoTaskMemFree(p->pBlock);
-    if (p->pRaw)
-        CoTaskMemFree(p->pRaw);
-    if (p->bDataLock)
-        DeleteCriticalSection(&p->csData);
-    delete p;
-}
-
-// A new capture context before its graph: its handle, the line block and raw
-// batch buffers, the data lock, the worker with its wake-up event, and the 25
-// names of the "DirectShow" section. Null after undoing them when one fails.
-CaptureContext *CreateContext()
-{
-    CaptureContext *p = new (std::nothrow) CaptureContext();
-    if (!p)
-        return nullptr;
-    // Serial handles: a handle of a destroyed context never becomes valid again.
-    p->hOwn = ++g_lib.hNextCapture;
-    p->cbExpected = kBatchSize;
-    p->pBlock = static_cast<VbiLineBlock *>(CoTaskMemAlloc(sizeof(VbiLineBlock)));
-    p->pRaw = p->pBlock ? static_cast<BYTE *>(CoTaskMemAlloc(kBatchSize)) : nullptr;
-    if (!p->pRaw) {
-        FreeContext(p);
-        return nullptr;
-    }
-    InitializeCriticalSection(&p->csData);
-    p->bDataLock = true;
-    if (!StartWorker(p)) {
-        FreeContext(p);
-        return nullptr;
-    }
-    for (int i = 0; i < kNameCount; ++i) {
-        if (!ReadDirectShowName(kNameKeys[i], p->names[i])) {
-            StopWorker(p);
-            FreeContext(p);
-            return nullptr;
-        }
-    }
-    return p;
-}
-
 } // namespace
 
 void Attach(HMODULE hModule)
 {
     InitializeCriticalSection(&g_lib.csLibrary);
     g_lib.hModule = hModule;
-    g_lib.nOpenCount = g_lib.nTunerOpens = g_lib.nVbiOpens = 0;
-    g_lib.pCapture = nullptr;
-    g_lib.pDying = nullptr;
-    g_lib.hNoneDying = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    InitCaptureLife();
     g_lib.hTool = nullptr;
     g_lib.dwToolPid = 0;
     if (!g_lib.pMixer)
@@ -106,8 +56,11 @@ void Attach(HMODULE hModule)
     if (!g_lib.pszToolFile)
         g_lib.pszToolFile = "kelpora.exe";
     g_lib.pTuner = new (std::nothrow) TunerContext();
-    if (g_lib.pTuner)
-        g_lib.pTuner->nMixer = -1;
+    if (g_lib.pTuner) {
+        g_lib.pTuner->mixer.nMixer = -1;
+        g_lib.pTuner->lSavedMuxItem = -1;
+        g_lib.pTuner->nMuxMixer = -1;
+    }
     SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
 }
 
@@ -125,98 +78,9 @@ void Detach(bool bProcessExit)
         g_lib.hTool = nullptr;
         g_lib.dwToolPid = 0;
     }
-    if (g_lib.hNoneDying)
-        CloseHandle(g_lib.hNoneDying);
-    g_lib.hNoneDying = nullptr;
+    EndCaptureLife();
     DeleteCriticalSection(&g_lib.csLibrary);
     SetThreadExecutionState(ES_CONTINUOUS);
-}
-
-namespace {
-
-// Under the library lock: one more holder, or the first with a new capture.
-bool AcquireLocked()
-{
-    if (g_lib.nOpenCount > 0) {
-        ++g_lib.nOpenCount;
-        return true;
-    }
-    CaptureContext *p = CreateContext();
-    if (!p)
-        return false;
-    g_lib.pCapture = p;
-    if (!BuildGraph(p)) {
-        // A failed first open leaves nothing behind, so the next open builds anew.
-        g_lib.pCapture = nullptr;
-        DestroyCaptureContext(p);
-        return false;
-    }
-    g_lib.nOpenCount = 1;
-    return true;
-}
-
-} // namespace
-
-bool AcquireCaptureContext()
-{
-    EnterCriticalSection(&g_lib.csLibrary);
-    // A new capture waits until the last one is dismantled; the worker of the
-    // dying context must not wait for its own end.
-    while (g_lib.nOpenCount == 0 && g_lib.pDying && g_lib.pDying->dwWorkerId != GetCurrentThreadId()) {
-        LeaveCriticalSection(&g_lib.csLibrary);
-        WaitForSingleObject(g_lib.hNoneDying, INFINITE);
-        EnterCriticalSection(&g_lib.csLibrary);
-    }
-    const bool bAcquired = AcquireLocked();
-    LeaveCriticalSection(&g_lib.csLibrary);
-    return bAcquired;
-}
-
-CaptureContext *ReleaseCaptureContext()
-{
-    LibraryLock lock;
-    if (g_lib.nOpenCount <= 0 || --g_lib.nOpenCount > 0)
-        return nullptr;
-    CaptureContext *p = g_lib.pCapture;
-    g_lib.pCapture = nullptr;
-    if (p && p->dwWorkerId != GetCurrentThreadId()) {
-        g_lib.pDying = p;
-        ResetEvent(g_lib.hNoneDying);
-    }
-    return p;
-}
-
-void DestroyCaptureContext(CaptureContext *p)
-{
-    if (!p)
-        return;
-    // Closed from the callback, the worker cannot wait for itself: the graph
-    // goes now and the worker frees the rest when the callback returns.
-    // Otherwise the worker stops before the library lock is taken, so that a
-    // callback calling into the library meanwhile does not deadlock against this close.
-    const bool bFromCallback = GetCurrentThreadId() == p->dwWorkerId;
-    if (bFromCallback)
-        p->bStop = 1;
-    else
-        StopWorker(p);
-    LibraryLock lock;
-    TearDownGraph(p);
-    p->pBuilder.Reset();
-    if (bFromCallback) {
-        p->bWorkerFrees = true;
-        return;
-    }
-    if (g_lib.pDying == p) {
-        g_lib.pDying = nullptr;
-        SetEvent(g_lib.hNoneDying);
-    }
-    FreeContext(p);
-}
-
-void FreeWorkerOwnedContext(CaptureContext *p)
-{
-    CloseHandle(p->hWorker);
-    FreeContext(p);
 }
 
 bool LibraryFile(char (&szPath)[MAX_PATH])
@@ -256,7 +120,7 @@ bool ValidateTunerHandle(PEXDRV_HANDLE hTuner)
 bool ValidateCaptureHandle(PEXDRV_HANDLE hVbi)
 {
     LibraryLock lock;
-    return g_lib.pCapture && hVbi != 0 && hVbi == g_lib.pCapture->hOwn;
+    return g_lib.state == CaptureState::Open && hVbi != 0 && hVbi == g_lib.pCapture->hOwn;
 }
 
 bool ReadDeviceIniPath(char (&szPath)[64])

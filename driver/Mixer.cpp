@@ -19,9 +19,8 @@ const MixerApi &Api()
 
 class OpenMixer {
 public:
-    OpenMixer()
+    explicit OpenMixer(LONG nIndex)
     {
-        const LONG nIndex = g_lib.pTuner ? g_lib.pTuner->nMixer : -1;
         if (nIndex < 0 ||
             Api().pfnMixerOpen(&m_h, static_cast<UINT>(nIndex), 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR)
             m_h = nullptr;
@@ -72,21 +71,54 @@ bool ChannelsFit(LONG cChannels)
     return cChannels >= 1 && cChannels <= kMaxChannels;
 }
 
-bool LineDetailsFit(LONG cChannels)
+bool LineDetailsFit(LONG cChannels, LONG cItems)
 {
-    const LONG cItems = g_lib.pTuner->lLineItem;
     return ChannelsFit(cChannels) && cItems >= 0 && cItems <= kMaxMuxItems;
 }
 
 // The mute and volume controls are read through their first value.
-bool ReadSingle(OpenMixer &mixer, LONG lControl, LONG cChannels, LONG *plValue)
+bool ReadSingle(OpenMixer &mixer, LONG lControl, LONG cChannels, LONG cItems, LONG *plValue)
 {
-    if (!LineDetailsFit(cChannels))
+    if (!LineDetailsFit(cChannels, cItems))
         return false;
     LONG values[kMaxChannels * kMaxMuxItems] = {};
-    if (!mixer.Get(lControl, cChannels, g_lib.pTuner->lLineItem, values))
+    if (!mixer.Get(lControl, cChannels, cItems, values))
         return false;
     *plValue = values[0];
+    return true;
+}
+
+// The device and keys of section "Tuner"; false when the driver INI file
+// cannot be named, which leaves the settings as they were.
+bool ReadSettings(MixerSettings &m)
+{
+    char szIni[64];
+    if (!ReadDeviceIniPath(szIni))
+        return false;
+    char szMixer[120] = {};
+    GetPrivateProfileStringA("Tuner", "Mixer", "DS-XG Mixer", szMixer, sizeof szMixer, szIni);
+    m.nMixer = -1;
+    const UINT nDevices = Api().pfnMixerGetNumDevs();
+    for (UINT i = 0; i < nDevices; ++i) {
+        MIXERCAPSA caps = {};
+        if (Api().pfnMixerGetDevCapsA(i, &caps, sizeof caps) != MMSYSERR_NOERROR)
+            continue;
+        if (strcmp(caps.szPname, szMixer) == 0) {
+            m.nMixer = static_cast<LONG>(i);
+            break;
+        }
+    }
+    if (m.nMixer < 0)
+        return true;
+    m.lLineIn = ReadTunerInt(szIni, "LineIn", 0x200800);
+    m.lLineSw = ReadTunerInt(szIni, "LineSw", 1);
+    m.lLineInVol = ReadTunerInt(szIni, "LineInVol", 0x1F0800);
+    m.lLineCh = ReadTunerInt(szIni, "LineCh", 1);
+    m.lLineItem = ReadTunerInt(szIni, "LineItem", 0);
+    m.lMux = ReadTunerInt(szIni, "MUX", 0x2D0001);
+    m.lMuxCh = ReadTunerInt(szIni, "MUXCh", 1);
+    m.lMuxNum = ReadTunerInt(szIni, "MUXNum", 5);
+    m.lMuxSw = ReadTunerInt(szIni, "MUXSw", 2);
     return true;
 }
 
@@ -95,99 +127,98 @@ bool ReadSingle(OpenMixer &mixer, LONG lControl, LONG cChannels, LONG *plValue)
 void LoadMixerSettings()
 {
     TunerContext &t = *g_lib.pTuner;
-    char szIni[64];
-    if (!ReadDeviceIniPath(szIni))
+    ReadSettings(t.mixer);
+    // What this open finds is what the last close puts back, also with the
+    // settings of an earlier open when the driver INI file cannot be named.
+    t.lSavedMuxItem = -1;
+    t.nMuxMixer = -1;
+    MixerSettings &m = t.mixer;
+    if (m.nMixer < 0)
         return;
-    char szMixer[120] = {};
-    GetPrivateProfileStringA("Tuner", "Mixer", "DS-XG Mixer", szMixer, sizeof szMixer, szIni);
-    t.nMixer = -1;
-    const UINT nDevices = Api().pfnMixerGetNumDevs();
-    for (UINT i = 0; i < nDevices; ++i) {
-        MIXERCAPSA caps = {};
-        if (Api().pfnMixerGetDevCapsA(i, &caps, sizeof caps) != MMSYSERR_NOERROR)
-            continue;
-        if (strcmp(caps.szPname, szMixer) == 0) {
-            t.nMixer = static_cast<LONG>(i);
-            break;
-        }
-    }
-    if (t.nMixer < 0)
-        return;
-    t.lLineIn = ReadTunerInt(szIni, "LineIn", 0x200800);
-    t.lLineSw = ReadTunerInt(szIni, "LineSw", 1);
-    t.lLineInVol = ReadTunerInt(szIni, "LineInVol", 0x1F0800);
-    t.lLineCh = ReadTunerInt(szIni, "LineCh", 1);
-    t.lLineItem = ReadTunerInt(szIni, "LineItem", 0);
-    t.lMux = ReadTunerInt(szIni, "MUX", 0x2D0001);
-    t.lMuxCh = ReadTunerInt(szIni, "MUXCh", 1);
-    t.lMuxNum = ReadTunerInt(szIni, "MUXNum", 5);
-    t.lMuxSw = ReadTunerInt(szIni, "MUXSw", 2);
     {
-        OpenMixer mixer;
+        OpenMixer mixer(m.nMixer);
         if (!mixer) {
-            t.nMixer = -1;
+            m.nMixer = -1;
             return;
         }
         LONG lMute = 0;
-        if (ReadSingle(mixer, t.lLineIn, t.lLineSw, &lMute)) {
+        if (ReadSingle(mixer, m.lLineIn, m.lLineSw, m.lLineItem, &lMute)) {
             t.lSavedMute = lMute;
         } else {
             t.lSavedMute = 0;
-            t.nMixer = -1;
+            m.nMixer = -1;
         }
     }
-    t.lVolumeAtOpen = ReadLineVolume();
-    t.lSavedMuxItem = SelectMuxItem(t.lMuxSw);
+    t.lVolumeAtOpen = ReadLineVolume(m);
+    t.nMuxMixer = m.nMixer;
+    t.lSavedMuxItem = SelectMuxItem(m, m.lMuxSw);
+    // Without a readable volume no mixer line is in use; the selector switched
+    // to the tuner's line is still put back at the last close.
     if (t.lVolumeAtOpen == -1)
-        t.nMixer = -1;
+        m.nMixer = -1;
 }
 
-bool SetLineMute(LONG lValue)
+void RestoreMixer()
 {
     const TunerContext &t = *g_lib.pTuner;
-    OpenMixer mixer;
+    MixerSettings m = t.mixer;
+    if (m.nMixer != -1)
+        SetLineMute(m, t.lSavedMute);
+    if (t.lSavedMuxItem != -1) {
+        m.nMixer = t.nMuxMixer;
+        SelectMuxItem(m, t.lSavedMuxItem);
+    }
+}
+
+MixerSettings MixerInUse()
+{
+    LibraryLock lock;
+    return g_lib.pTuner->mixer;
+}
+
+bool SetLineMute(const MixerSettings &m, LONG lValue)
+{
+    OpenMixer mixer(m.nMixer);
     LONG lCurrent = 0;
-    if (!mixer || !ReadSingle(mixer, t.lLineIn, t.lLineSw, &lCurrent))
+    if (!mixer || !ReadSingle(mixer, m.lLineIn, m.lLineSw, m.lLineItem, &lCurrent))
         return false;
     // Every channel and item gets the same state.
     LONG values[kMaxChannels * kMaxMuxItems];
     for (LONG &v : values)
         v = lValue ? 1 : 0;
-    return mixer.Set(t.lLineIn, t.lLineSw, t.lLineItem, values);
+    return mixer.Set(m.lLineIn, m.lLineSw, m.lLineItem, values);
 }
 
-LONG SelectMuxItem(LONG lItem)
+LONG SelectMuxItem(const MixerSettings &m, LONG lItem)
 {
-    const TunerContext &t = *g_lib.pTuner;
     // More items than the array holds, or channels beyond what it serves: no multiplexer.
-    if (t.lMuxNum < 1 || t.lMuxNum > kMaxMuxItems || !ChannelsFit(t.lMuxCh))
+    if (m.lMuxNum < 1 || m.lMuxNum > kMaxMuxItems || !ChannelsFit(m.lMuxCh))
         return -1;
-    OpenMixer mixer;
+    OpenMixer mixer(m.nMixer);
     LONG values[kMaxChannels * kMaxMuxItems] = {};
-    if (!mixer || !mixer.Get(t.lMux, t.lMuxCh, t.lMuxNum, values))
+    if (!mixer || !mixer.Get(m.lMux, m.lMuxCh, m.lMuxNum, values))
         return -1;
     // The first channel's items tell the selection.
     LONG lPrevious = -1;
-    for (LONG i = 0; i < t.lMuxNum; ++i) {
+    for (LONG i = 0; i < m.lMuxNum; ++i) {
         if (values[i]) {
             lPrevious = i;
             break;
         }
     }
-    if (static_cast<DWORD>(lItem) >= static_cast<DWORD>(t.lMuxNum))
+    if (static_cast<DWORD>(lItem) >= static_cast<DWORD>(m.lMuxNum))
         return -1;
-    for (LONG c = 0; c < t.lMuxCh; ++c)
-        for (LONG i = 0; i < t.lMuxNum; ++i)
-            values[c * t.lMuxNum + i] = i == lItem ? 1 : 0;
-    return mixer.Set(t.lMux, t.lMuxCh, t.lMuxNum, values) ? lPrevious : -1;
+    for (LONG c = 0; c < m.lMuxCh; ++c)
+        for (LONG i = 0; i < m.lMuxNum; ++i)
+            values[c * m.lMuxNum + i] = i == lItem ? 1 : 0;
+    return mixer.Set(m.lMux, m.lMuxCh, m.lMuxNum, values) ? lPrevious : -1;
 }
 
-LONG ReadLineVolume()
+LONG ReadLineVolume(const MixerSettings &m)
 {
-    const TunerContext &t = *g_lib.pTuner;
-    OpenMixer mixer;
+    OpenMixer mixer(m.nMixer);
     LONG lVolume = -1;
-    if (!mixer || !ReadSingle(mixer, t.lLineInVol, t.lLineCh, &lVolume))
+    if (!mixer || !ReadSingle(mixer, m.lLineInVol, m.lLineCh, m.lLineItem, &lVolume))
         return -1;
     return lVolume;
 }

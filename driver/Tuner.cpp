@@ -41,7 +41,7 @@ void RouteVideoInput(LONG lInput)
 
 bool SetSoundMute(LONG lState)
 {
-    SetLineMute(lState);
+    SetLineMute(MixerInUse(), lState);
     if (!Route(kCommandOut, lState == 0 ? kSoundOn : kSoundMuted))
         return false;
     g_lib.pTuner->lAudioMute = lState;
@@ -118,7 +118,8 @@ bool Tune(LONG lInputType, LONG lChannel)
                                                           : lChannel >= 13 && lChannel <= 38;
     if (!bInRange)
         return false;
-    SetLineMute(1);
+    const MixerSettings mixer = MixerInUse();
+    SetLineMute(mixer, 1);
     RouteVideoInput(kTunerVideo);
     const LONG lAudioMute = g_lib.pTuner->lAudioMute;
     bool bTuned = false;
@@ -135,7 +136,7 @@ bool Tune(LONG lInputType, LONG lChannel)
             bTuned = true;
         }
     }
-    SetLineMute(lAudioMute);
+    SetLineMute(mixer, lAudioMute);
     return bTuned;
 }
 
@@ -157,43 +158,31 @@ extern "C" {
 
 LONG WINAPI TNDRV_Open(DWORD_PTR, PEXDRV_HANDLE *phTuner, DWORD_PTR)
 {
-    if (!g_lib.pTuner || !AcquireCaptureContext())
+    if (!g_lib.pTuner)
         return TN_FAILED;
-    {
-        LibraryLock lock;
-        ++g_lib.nTunerOpens;
+    const bool bOpened = AcquireCaptureContext(Holder::Tuner, [&](bool bFirstOfInterface) {
         g_lib.pTuner->hOwn = reinterpret_cast<PEXDRV_HANDLE>(g_lib.pTuner);
-    }
-    *phTuner = g_lib.pTuner->hOwn;
-    LoadMixerSettings();
-    SetSoundMute(1);
-    SetTvAudioMode(5);
-    SetTvAudioMode(1);
-    return TN_OK;
+        *phTuner = g_lib.pTuner->hOwn;
+        // The mixer's state before the tuner came is what the last close puts back.
+        if (bFirstOfInterface)
+            LoadMixerSettings();
+        SetSoundMute(1);
+        SetTvAudioMode(5);
+        SetTvAudioMode(1);
+    });
+    return bOpened ? TN_OK : TN_FAILED;
 }
 
 LONG WINAPI TNDRV_Close(PEXDRV_HANDLE hTuner)
 {
-    if (!ValidateTunerHandle(hTuner))
-        return TN_BAD_HANDLE;
-    {
-        // A close beyond the tuner's opens would take another holder's count.
-        LibraryLock lock;
-        if (g_lib.nTunerOpens <= 0)
-            return TN_BAD_HANDLE;
-        --g_lib.nTunerOpens;
-    }
-    RouteVideoInput(kExternalVideo);
-    SetSoundMute(0);
-    SetPictureMute(1);
-    TunerContext &t = *g_lib.pTuner;
-    if (t.nMixer != -1) {
-        SetLineMute(t.lSavedMute);
-        SelectMuxItem(t.lSavedMuxItem);
-    }
-    CaptureContext *pDestroy = ReleaseCaptureContext();
-    DestroyCaptureContext(pDestroy);
-    return TN_OK;
+    const bool bClosed = ReleaseCaptureContext(Holder::Tuner, hTuner, [](bool bLastOfInterface) {
+        RouteVideoInput(kExternalVideo);
+        SetSoundMute(0);
+        SetPictureMute(1);
+        if (bLastOfInterface)
+            RestoreMixer();
+    });
+    return bClosed ? TN_OK : TN_BAD_HANDLE;
 }
 
 LONG WINAPI TNDRV_GetCaps(PEXDRV_HANDLE hTuner, TunerCaps *pCaps, DWORD_PTR)
@@ -264,9 +253,9 @@ LONG WINAPI TNDRV_SetMute(PEXDRV_HANDLE hTuner, LONG lKind)
     case -1:
         return SetSoundMute(lKind) ? TN_OK : TN_FAILED;
     case 2:
-        return SetLineMute(1) ? TN_OK : TN_FAILED;
+        return SetLineMute(MixerInUse(), 1) ? TN_OK : TN_FAILED;
     case 3:
-        return SetLineMute(0) ? TN_OK : TN_FAILED;
+        return SetLineMute(MixerInUse(), 0) ? TN_OK : TN_FAILED;
     case 4:
         MessageBoxA(nullptr, "TNRESULT_NOTIMPL", "pexdrv", MB_OK);
         return TN_FAILED;

@@ -23,6 +23,9 @@ void MarkBatchLost(BYTE *pRaw)
 DWORD WINAPI WorkerMain(LPVOID pParam)
 {
     CaptureContext *p = static_cast<CaptureContext *>(pParam);
+    // The library's own thread: it calls the data source, and a last close
+    // from the callback dismantles the graph on it.
+    const HRESULT hrCom = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     for (;;) {
         if (WaitForSingleObject(p->hWake, INFINITE) != WAIT_OBJECT_0)
             continue;
@@ -58,6 +61,8 @@ DWORD WINAPI WorkerMain(LPVOID pParam)
     const HMODULE hModule = p->hWorkerModule;
     if (p->bWorkerFrees)
         FreeWorkerOwnedContext(p);
+    if (SUCCEEDED(hrCom))
+        CoUninitialize();
     FreeLibraryAndExitThread(hModule, 0);
     return 0;
 }
@@ -155,32 +160,18 @@ extern "C" {
 LONG WINAPI VBIDRV_Open(DWORD_PTR, PEXDRV_HANDLE *phVbi, VbiDataCallback pfnCallback)
 {
     StartTool();
-    if (!AcquireCaptureContext())
-        return VBI_FAILED;
-    LibraryLock lock;
-    CaptureContext *p = Current();
-    if (!p)
-        return VBI_FAILED;
-    ++g_lib.nVbiOpens;
-    *phVbi = p->hOwn;
-    p->pfnCallback = pfnCallback;
-    SetEvent(p->hWake);
-    return VBI_OK;
+    const bool bOpened = AcquireCaptureContext(Holder::Vbi, [&](bool) {
+        CaptureContext *p = Current();
+        *phVbi = p->hOwn;
+        p->pfnCallback = pfnCallback;
+        SetEvent(p->hWake);
+    });
+    return bOpened ? VBI_OK : VBI_FAILED;
 }
 
 LONG WINAPI VBIDRV_Close(PEXDRV_HANDLE hVbi)
 {
-    CaptureContext *pDestroy = nullptr;
-    {
-        LibraryLock lock;
-        // A close beyond the interface's opens would take another holder's count.
-        if (!ValidateCaptureHandle(hVbi) || g_lib.nVbiOpens <= 0)
-            return VBI_BAD_HANDLE;
-        --g_lib.nVbiOpens;
-        pDestroy = ReleaseCaptureContext();
-    }
-    DestroyCaptureContext(pDestroy);
-    return VBI_OK;
+    return ReleaseCaptureContext(Holder::Vbi, hVbi, [](bool) {}) ? VBI_OK : VBI_BAD_HANDLE;
 }
 
 LONG WINAPI VBIDRV_SetScanLines(PEXDRV_HANDLE hVbi, DWORD dwMask)

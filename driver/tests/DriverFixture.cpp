@@ -25,6 +25,21 @@ void WINAPI RecordingCallback(PEXDRV_HANDLE, DWORD dwKind, VbiLineBlock *pBlock)
 
 namespace {
 
+LONG TunersCreated()
+{
+    SimCardRecord rec;
+    SimCard_GetRecord(&rec);
+    return rec.nCreated[SIM_ROLE_TUNER];
+}
+
+std::string Join(const std::vector<std::string> &lines)
+{
+    std::string str;
+    for (const std::string &strLine : lines)
+        str += strLine + "\n";
+    return str;
+}
+
 CRITICAL_SECTION g_csDebug;
 std::vector<std::string> *g_pDebugLines;
 
@@ -179,6 +194,36 @@ bool DriverTest::Deliver(LONG nBatches, LONG nFields, DWORD dwTimeoutMs)
     const LONG nTarget = m_delivery.nCalls + nFields;
     SimCard_ProduceBatches(nBatches);
     return testsupport::WaitUntil([&] { return m_delivery.nCalls >= nTarget; }, dwTimeoutMs);
+}
+
+HandleBaseline MeasureHandles(VbiDataCallback pfnCallback)
+{
+    PEXDRV_HANDLE h = 0;
+    EXPECT_EQ(VBIDRV_Open(0, &h, pfnCallback), 0);
+    EXPECT_EQ(VBIDRV_Close(h), 0);
+    EXPECT_EQ(TNDRV_Open(0, &h, 0), 0);
+    EXPECT_EQ(TNDRV_Close(h), 0);
+    const std::map<std::string, int> warm = testsupport::HandleCensus();
+    EXPECT_EQ(VBIDRV_Open(0, &h, pfnCallback), 0);
+    EXPECT_EQ(VBIDRV_Close(h), 0);
+    HandleBaseline base;
+    base.handles = testsupport::HandleCensus();
+    base.perGraph = testsupport::PlatformLeakPerGraph(warm, base.handles);
+    EXPECT_EQ(Join(testsupport::HandleChanges(warm, base.handles, 1, base.perGraph)), "");
+    base.nGraphs = TunersCreated();
+    return base;
+}
+
+std::string HandleBaseline::Changes() const
+{
+    const LONG nBuilt = TunersCreated() - nGraphs;
+    const std::string strChanges = Join(testsupport::HandleChanges(handles, testsupport::HandleCensus(), nBuilt, perGraph));
+    if (strChanges.empty())
+        return "";
+    char szLeak[160];
+    snprintf(szLeak, sizeof szLeak, "(%ld graphs built; the platform leaks %d event(s) and %d device key(s) for each)\n",
+             static_cast<long>(nBuilt), perGraph.nEvents, perGraph.nDeviceKeys);
+    return strChanges + szLeak;
 }
 
 bool DriverTest::NoFilterAlive(DWORD dwTimeoutMs)

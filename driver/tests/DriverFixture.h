@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "ProcessCounts.h"
 #include "SimCardControl.h"
 #include "Topologies.h"
 
@@ -50,6 +51,20 @@ public:
 private:
     PVOID m_pHandler;
 };
+
+// The process's handles before a run, with the platform's own leak for each
+// graph measured by building one more (what it keeps after first use is in
+// the figures already: one cycle of each interface goes first).
+struct HandleBaseline {
+    std::map<std::string, int> handles;
+    testsupport::GraphLeak perGraph;
+    LONG nGraphs;  // graphs built by then
+    // "" when the handles are as they were but for the platform's leak of the
+    // graphs built since; otherwise the changed kinds, a line each.
+    std::string Changes() const;
+};
+// Opens and closes both interfaces (the VBI one with CALLBACK) to measure it.
+HandleBaseline MeasureHandles(VbiDataCallback pfnCallback);
 
 class DriverTest : public ::testing::Test {
 protected:

@@ -2,7 +2,10 @@
 // handles, the settings that the first open needs, load and unload.
 #include "DriverFixture.h"
 
+#include "QuestionAnswerer.h"
 #include "RegistryFixture.h"
+
+#include <cstring>
 
 using namespace drivertest;
 using pexdrv::g_lib;
@@ -247,3 +250,124 @@ TEST_F(FrameTest, LoadKeepsTheSystemRunningUntilUnload)
     EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
     pexdrv::Attach(GetModuleHandleA(nullptr));
 }
+
+namespace {
+
+// Room for the largest out-record, filled with a pattern that no call writes.
+struct OutBuffer {
+    static constexpr BYTE kPattern = 0xA5;
+    alignas(8) BYTE bytes[1024];
+    OutBuffer() { memset(bytes, kPattern, sizeof bytes); }
+    bool Untouched() const
+    {
+        for (BYTE b : bytes)
+            if (b != kPattern)
+                return false;
+        return true;
+    }
+    template <class T>
+    T *As() { return reinterpret_cast<T *>(bytes); }
+    DWORD_PTR Arg() { return reinterpret_cast<DWORD_PTR>(bytes); }
+};
+
+struct BadHandleCase {
+    const char *pszName;
+    bool bTuner;  // a tuner function (refused with 3), else a VBI function (7)
+    LONG (*pfnCall)(PEXDRV_HANDLE h, OutBuffer &out);
+};
+
+// Every function but the opens, each given the out-buffer wherever it takes a
+// pointer or an argument that it does not examine.
+const BadHandleCase kBadHandleCases[] = {
+    {"TNDRV_Close", true, [](PEXDRV_HANDLE h, OutBuffer &) { return TNDRV_Close(h); }},
+    {"TNDRV_GetCaps", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetCaps(h, o.As<TunerCaps>(), o.Arg()); }},
+    {"TNDRV_SetChannel", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_SetChannel(h, TNDRV_CHANNEL_TERRESTRIAL(8), o.Arg()); }},
+    {"TNDRV_SetChannelExternal", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_SetChannel(h, TNDRV_CHANNEL_EXTERNAL, o.Arg()); }},
+    {"TNDRV_GetChannel", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetChannel(h, o.As<LONG>()); }},
+    {"TNDRV_SetMute0", true, [](PEXDRV_HANDLE h, OutBuffer &) { return TNDRV_SetMute(h, 0); }},
+    {"TNDRV_SetMute2", true, [](PEXDRV_HANDLE h, OutBuffer &) { return TNDRV_SetMute(h, 2); }},
+    {"TNDRV_SetMute4", true, [](PEXDRV_HANDLE h, OutBuffer &) { return TNDRV_SetMute(h, 4); }},
+    {"TNDRV_GetMute", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetMute(h, o.As<LONG>()); }},
+    {"TNDRV_SetOutputVoiceMode", true, [](PEXDRV_HANDLE h, OutBuffer &) { return TNDRV_SetOutputVoiceMode(h, 1); }},
+    {"TNDRV_GetOutputVoiceMode", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetOutputVoiceMode(h, o.As<DWORD>()); }},
+    {"TNDRV_GetInputVoiceMode", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetInputVoiceMode(h, o.As<DWORD>()); }},
+    {"TNDRV_SetVideoMute", true, [](PEXDRV_HANDLE h, OutBuffer &) { return TNDRV_SetVideoMute(h, 0); }},
+    {"TNDRV_GetVideoMute", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetVideoMute(h, o.As<LONG>()); }},
+    {"TNDRV_SetVolume", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_SetVolume(h, o.Arg()); }},
+    {"TNDRV_GetVolume", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetVolume(h, o.Arg()); }},
+    {"TNDRV_SetPreset", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_SetPreset(h, o.Arg()); }},
+    {"TNDRV_GetPreset", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetPreset(h, o.Arg()); }},
+    {"TNDRV_SetNumOfPreset", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_SetNumOfPreset(h, o.Arg()); }},
+    {"TNDRV_GetNumOfPreset", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetNumOfPreset(h, o.Arg()); }},
+    {"TNDRV_GetSignalStatus", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetSignalStatus(h, o.Arg()); }},
+    {"TNDRV_NextPreset", true, [](PEXDRV_HANDLE h, OutBuffer &) { return TNDRV_NextPreset(h); }},
+    {"TNDRV_PrevPreset", true, [](PEXDRV_HANDLE h, OutBuffer &) { return TNDRV_PrevPreset(h); }},
+    {"TNDRV_SetChannelOfPreset", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_SetChannelOfPreset(h, o.Arg(), o.Arg()); }},
+    {"TNDRV_GetChannelOfPreset", true, [](PEXDRV_HANDLE h, OutBuffer &o) { return TNDRV_GetChannelOfPreset(h, o.Arg(), o.Arg()); }},
+    {"VBIDRV_Close", false, [](PEXDRV_HANDLE h, OutBuffer &) { return VBIDRV_Close(h); }},
+    {"VBIDRV_SetScanLines", false, [](PEXDRV_HANDLE h, OutBuffer &) { return VBIDRV_SetScanLines(h, 0x400); }},
+    {"VBIDRV_Suspend", false, [](PEXDRV_HANDLE h, OutBuffer &) { return VBIDRV_Suspend(h); }},
+    {"VBIDRV_Resume", false, [](PEXDRV_HANDLE h, OutBuffer &) { return VBIDRV_Resume(h); }},
+    {"VBIDRV_GetCaps", false, [](PEXDRV_HANDLE h, OutBuffer &o) { return VBIDRV_GetCaps(h, o.As<VbiCaps>(), o.Arg()); }},
+    {"VBIDRV_Calibrate", false, [](PEXDRV_HANDLE h, OutBuffer &) { return VBIDRV_Calibrate(h); }},
+    {"VBIDRV_GetCalibrateParamSize", false, [](PEXDRV_HANDLE h, OutBuffer &o) { return VBIDRV_GetCalibrateParamSize(h, o.Arg()); }},
+    {"VBIDRV_GetCalibrateParam", false, [](PEXDRV_HANDLE h, OutBuffer &o) { return VBIDRV_GetCalibrateParam(h, o.Arg(), o.Arg()); }},
+    {"VBIDRV_SetCalibrateParam", false, [](PEXDRV_HANDLE h, OutBuffer &o) { return VBIDRV_SetCalibrateParam(h, o.Arg(), o.Arg()); }},
+    {"VBIDRV_GetDiagInfo", false, [](PEXDRV_HANDLE h, OutBuffer &o) { return VBIDRV_GetDiagInfo(h, o.As<VbiDiagRecord>(), sizeof(VbiDiagRecord)); }},
+    {"VBIDRV_ClearDiagInfo", false, [](PEXDRV_HANDLE h, OutBuffer &) { return VBIDRV_ClearDiagInfo(h); }},
+    {"VBIDRV_NotifyFilterGraphClosed", false, [](PEXDRV_HANDLE h, OutBuffer &) { return VBIDRV_NotifyFilterGraphClosed(h); }},
+};
+
+} // namespace
+
+class BadHandleTest : public FrameTest, public ::testing::WithParamInterface<BadHandleCase> {};
+
+// A refused handle: the interface's code, no out-parameter touched, no
+// device asked, nothing counted, no message box.
+TEST_P(BadHandleTest, ABadHandleIsRefusedBeforeAnythingIsDone)
+{
+    const BadHandleCase &c = GetParam();
+    UseTypicalMixer();
+    PEXDRV_HANDLE hTuner = 0, hVbi = 0, hStaleVbi = 0;
+    ASSERT_EQ(VBIDRV_Open(0, &hStaleVbi, nullptr), 0);
+    ASSERT_EQ(VBIDRV_Close(hStaleVbi), 0);
+    ASSERT_EQ(TNDRV_Open(0, &hTuner, 0), 0);
+    ASSERT_EQ(VBIDRV_Open(0, &hVbi, RecordingCallback), 0);
+    ASSERT_EQ(VBIDRV_SetScanLines(hVbi, 0x1FFE00), 0);
+    ASSERT_NE(hVbi, hStaleVbi);
+    ASSERT_TRUE(Deliver(1, 4)) << "statistics that a clear would show";
+
+    const std::vector<PEXDRV_HANDLE> bad =
+        c.bTuner ? std::vector<PEXDRV_HANDLE>{0, hTuner + 1, hTuner - 1, hVbi, ~hTuner}
+                 : std::vector<PEXDRV_HANDLE>{0, hVbi + 1, hStaleVbi, hTuner, ~hVbi};
+    QuestionAnswerer answerer(IDOK, "pexdrv");
+    const SimCardRecord before = Record();
+    const size_t nMixerCalls = simmixer::CallLog().size();
+    VbiDiagRecord stats[12];
+    ASSERT_EQ(VBIDRV_GetDiagInfo(hVbi, stats, sizeof stats[0]), 0);
+    for (PEXDRV_HANDLE h : bad) {
+        OutBuffer out;
+        EXPECT_EQ(c.pfnCall(h, out), c.bTuner ? 3 : 7) << "handle " << h;
+        EXPECT_TRUE(out.Untouched()) << "handle " << h;
+    }
+    EXPECT_EQ(answerer.Count(), 0) << "no message box";
+    const SimCardRecord after = Record();
+    EXPECT_EQ(after.nRouteCalls, before.nRouteCalls);
+    EXPECT_EQ(after.nChannelCalls, before.nChannelCalls);
+    EXPECT_EQ(after.nGetChannelCalls, before.nGetChannelCalls);
+    EXPECT_EQ(after.nAudioModeCalls, before.nAudioModeCalls);
+    EXPECT_EQ(after.nRunCalls[SIM_ROLE_RENDER], before.nRunCalls[SIM_ROLE_RENDER]);
+    EXPECT_EQ(after.nPauseCalls[SIM_ROLE_RENDER], before.nPauseCalls[SIM_ROLE_RENDER]);
+    EXPECT_EQ(after.nStopCalls[SIM_ROLE_RENDER], before.nStopCalls[SIM_ROLE_RENDER]);
+    EXPECT_EQ(simmixer::CallLog().size(), nMixerCalls) << "the mixer is not asked";
+    EXPECT_EQ(g_lib.nOpenCount, 2);
+    EXPECT_EQ(g_lib.nTunerOpens, 1);
+    EXPECT_EQ(g_lib.nVbiOpens, 1);
+    EXPECT_EQ(g_lib.pCapture->dwScanMask.load(), 0x1FFE00u);
+    VbiDiagRecord statsAfter[12];
+    ASSERT_EQ(VBIDRV_GetDiagInfo(hVbi, statsAfter, sizeof statsAfter[0]), 0);
+    EXPECT_EQ(memcmp(stats, statsAfter, sizeof stats), 0) << "the statistics are not cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, BadHandleTest, ::testing::ValuesIn(kBadHandleCases),
+                         [](const ::testing::TestParamInfo<BadHandleCase> &info) { return std::string(info.param.pszName); });

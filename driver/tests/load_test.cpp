@@ -27,14 +27,6 @@ struct ComThread {
     ~ComThread() { CoUninitialize(); }
 };
 
-std::string Lines(const std::vector<std::string> &lines)
-{
-    std::string str;
-    for (const std::string &strLine : lines)
-        str += strLine + "\n";
-    return str;
-}
-
 } // namespace
 
 class LoadTest : public DriverTest {};
@@ -45,21 +37,7 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     UseTypicalMixer();
     g_nFields = 0;
 
-    // One cycle first, so that what the platform keeps after first use is in the baseline.
-    PEXDRV_HANDLE h = 0;
-    ASSERT_EQ(VBIDRV_Open(0, &h, CountingCallback), 0);
-    ASSERT_EQ(VBIDRV_Close(h), 0);
-    ASSERT_EQ(TNDRV_Open(0, &h, 0), 0);
-    ASSERT_EQ(TNDRV_Close(h), 0);
-    // Then one graph more, which shows how many device registry keys the
-    // platform's enumerator leaves open for each graph.
-    const std::map<std::string, int> warm = HandleCensus();
-    ASSERT_EQ(VBIDRV_Open(0, &h, CountingCallback), 0);
-    ASSERT_EQ(VBIDRV_Close(h), 0);
-    const std::map<std::string, int> handles = HandleCensus();
-    const GraphLeak perGraph = PlatformLeakPerGraph(warm, handles);
-    EXPECT_EQ(Lines(HandleChanges(warm, handles, 1, perGraph)), "");
-    const LONG nGraphs = Record().nCreated[SIM_ROLE_TUNER];
+    const HandleBaseline handles = MeasureHandles(CountingCallback);
     const DWORD dwThreads = ThreadCount();
     const LONG nObjects = Record().nLiveObjects;
 
@@ -136,6 +114,7 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     EXPECT_EQ(nFailures, 0);
     EXPECT_EQ(nTorn, 0);
     EXPECT_EQ(nMostTuners, 1);
+    EXPECT_EQ(Record().nMostInstances[SIM_ROLE_TUNER], 1);
     EXPECT_GT(g_nFields, 0) << "the worker delivered during the run";
     EXPECT_EQ(g_lib.nOpenCount, 0);
     EXPECT_EQ(g_lib.pCapture, nullptr);
@@ -143,10 +122,8 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
     EXPECT_EQ(Record().nLiveObjects, nObjects);
     EXPECT_EQ(ThreadCount(), dwThreads);
     // The handles as they were, but for the platform's own leak per graph built.
-    const LONG nBuilt = Record().nCreated[SIM_ROLE_TUNER] - nGraphs;
-    EXPECT_EQ(Lines(HandleChanges(handles, HandleCensus(), nBuilt, perGraph)), "")
-        << nBuilt << " graphs built; the platform leaks " << perGraph.nEvents << " event(s) and "
-        << perGraph.nDeviceKeys << " device key(s) for each";
+    EXPECT_EQ(handles.Changes(), "");
+    const LONG nBuilt = Record().nCreated[SIM_ROLE_TUNER] - handles.nGraphs;
     printf("fields delivered: %ld, batches produced %ld, fetched %ld, graphs built %ld\n",
            static_cast<long>(g_nFields.load()), static_cast<long>(Record().nBatchesProduced),
            static_cast<long>(Record().nBatchesFetched), static_cast<long>(nBuilt));

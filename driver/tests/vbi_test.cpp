@@ -420,3 +420,35 @@ TEST_F(VbiTest, ACallbackMayCloseWhileTheTunerKeepsTheCapture)
     EXPECT_EQ(g_lib.nOpenCount, 2);
     EXPECT_EQ(g_nClosingCalls, 4) << "the callback stays while the capture lives";
 }
+
+namespace {
+
+std::atomic<HRESULT> g_hrWorkerCom;
+
+// Asks for COM in the multithreaded apartment: S_FALSE when the thread has it already.
+void WINAPI ComProbeCallback(PEXDRV_HANDLE, DWORD, VbiLineBlock *)
+{
+    if (g_hrWorkerCom != E_PENDING)
+        return;
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(hr))
+        CoUninitialize();
+    g_hrWorkerCom = hr;
+}
+
+} // namespace
+
+// The worker is the library's own thread and initialises COM for itself, so
+// that a close from its callback dismantles the graph on a thread with COM.
+class VbiWorkerTest : public DriverTest {};
+
+TEST_F(VbiWorkerTest, TheCallbackRunsOnAThreadWithComInTheMultithreadedApartment)
+{
+    g_hrWorkerCom = E_PENDING;
+    PEXDRV_HANDLE h = 0;
+    ASSERT_EQ(VBIDRV_Open(0, &h, ComProbeCallback), 0);
+    SimCard_ProduceBatches(1);
+    ASSERT_TRUE(testsupport::WaitUntil([] { return g_hrWorkerCom != E_PENDING; }, 5000));
+    EXPECT_EQ(g_hrWorkerCom, S_FALSE);
+    EXPECT_EQ(VBIDRV_Close(h), 0);
+}

@@ -4,10 +4,12 @@
 #include "MapProjection.h"
 #include "MemFile.h"
 #include "TowerDict.h"
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,7 @@ const std::string kMiyakojima = "\x8B\x7B\x8C\xC3\x93\x87";                   //
 const std::string kChichijima = "\x95\x83\x93\x87";                         // 父島
 const std::string kMinamidaito = "\x93\xEC\x91\xE5\x93\x8C";                  // 南大東
 const std::string kKagoshima = "\x8E\xAD\x8E\x99\x93\x87";                    // 鹿児島
+const std::string kMayasan = "\x96\x80\x96\xEB\x8E\x52";                      // 摩耶山
 
 struct HomeCase {
     const char *pszPlace;
@@ -86,6 +89,64 @@ TEST(ShippedDictionaries, TokyoTowerGivesTheKantoTable)
         EXPECT_EQ(table.anChannel[i], anChannel[i]) << "slot " << i + 1;
     }
 }
+
+// Masts whose rows were completed: a home beside one gets every station of
+// it on its UHF channel, whichever VHF tower comes first. Kobe's mast on
+// 摩耶山 carried the Osaka stations' relays beside its own two, the mains of
+// Gunma and Tochigi the key stations' relays (and 榛名山 放送大学).
+struct CompletedMast {
+    const char *pszPlace;
+    double dLat, dLon;
+    std::string strUhfTower;
+    std::vector<std::pair<std::string, int>> stations;
+};
+
+void PrintTo(const CompletedMast &c, std::ostream *pOut) { *pOut << c.pszPlace; }
+
+class ShippedCompletedMast : public ::testing::TestWithParam<CompletedMast> {};
+
+TEST_P(ShippedCompletedMast, HomeBesideItGetsEveryStation)
+{
+    const CompletedMast &c = GetParam();
+    const long nX = mapgrid::UnitsX(c.dLon), nY = mapgrid::UnitsY(c.dLat);
+    MemFile vhf(Shipped("VMAP2CH.DIC")), uhf(Shipped("UMAP2CH.DIC"));
+    const std::string strVhfTower = FindBestTower(vhf.Get(), nX, nY);
+    ASSERT_EQ(FindBestTower(uhf.Get(), nX, nY), c.strUhfTower) << c.pszPlace;
+    ChannelTable table;
+    MemFile vhfAgain(Shipped("VMAP2CH.DIC"));
+    ASSERT_EQ(ApplyTowerChannels(&table, vhfAgain.Get(), strVhfTower), APPLY_DONE);
+    MemFile uhfAgain(Shipped("UMAP2CH.DIC"));
+    ASSERT_EQ(ApplyTowerChannels(&table, uhfAgain.Get(), c.strUhfTower), APPLY_DONE);
+    for (const auto &station : c.stations) {
+        const std::string *pBegin = table.astrStation, *pEnd = pBegin + kSlotCount;
+        const std::string *pSlot = std::find(pBegin, pEnd, station.first);
+        ASSERT_NE(pSlot, pEnd) << c.pszPlace << " " << station.second;
+        EXPECT_EQ(table.anChannel[pSlot - pBegin], station.second) << c.pszPlace;
+    }
+}
+
+const std::string kNhkGeneral = "\x4E\x48\x4B\x91\x8D\x8D\x87";                     // NHK総合
+const std::string kNhkEducational = "\x4E\x48\x4B\x8B\xB3\x88\xE7";                 // NHK教育
+const std::string kNtv = "\x93\xFA\x96\x7B\x83\x65\x83\x8C\x83\x72";                // 日本テレビ
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShippedCompletedMast, ::testing::Values(
+    CompletedMast{"Kobe", 34.691, 135.183, kMayasan, {
+        {kNhkGeneral, 28},
+        {"\x4D\x42\x53", 31},                                        // MBS
+        {"\x83\x54\x83\x93\x83\x65\x83\x8C\x83\x72", 36},          // サンテレビ
+        {"\x41\x42\x43", 41},                                        // ABC
+        {"\x8A\xD6\x90\xBC\x83\x65\x83\x8C\x83\x72", 43},          // 関西テレビ
+        {kNhkEducational, 45},
+        {"\x93\xC7\x94\x84\x83\x65\x83\x8C\x83\x72", 47}}},        // 読売テレビ
+    CompletedMast{"Maebashi", 36.390, 139.063, "\x90\x59\x96\xBC\x8E\x52", {  // 榛名山
+        {"\x95\xFA\x91\x97\x91\xE5\x8A\x77", 40},                    // 放送大学
+        {"\x8C\x51\x94\x6E\x83\x65\x83\x8C\x83\x72", 48},          // 群馬テレビ
+        {kNhkGeneral, 52},
+        {kNtv, 54}}},
+    CompletedMast{"Utsunomiya", 36.555, 139.883, "\x89\x46\x93\x73\x8B\x7B", {  // 宇都宮
+        {"\x82\xC6\x82\xBF\x82\xAC\x83\x65\x83\x8C\x83\x72", 31},  // とちぎテレビ
+        {kNhkGeneral, 51},
+        {kNtv, 53}}}));
 
 // Every tower of the shipped dictionaries is readable, named within 16 bytes
 // and placed inside its tile.

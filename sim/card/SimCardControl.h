@@ -106,6 +106,9 @@ struct SimCardRecord {
     HANDLE hNotifyEventWatch;
     // Filters created per role: a graph build creates one of each.
     LONG nCreated[SIM_ROLE_COUNT];
+    // The most filters of each role alive at one time since the last reset
+    // (at least those alive then): two graphs on the card show as 2.
+    LONG nMostInstances[SIM_ROLE_COUNT];
 };
 
 // How SimCard_Register lays out the registration (bits are SIM_ROLE_BIT values).

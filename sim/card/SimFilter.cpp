@@ -21,6 +21,8 @@ CSimFilter::CSimFilter(SimRole role, int nUnit)
     {
         StateLock lock;
         Record().nInstances[role] += 1;
+        if (Record().nInstances[role] > Record().nMostInstances[role])
+            Record().nMostInstances[role] = Record().nInstances[role];
         Record().nCreated[role] += 1;
         Record().nRefs[role] += 1;
         dwMissing = Settings().dwMissingPins[role];

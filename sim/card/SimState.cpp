@@ -28,6 +28,7 @@ void ClearRecordAndConfig()
     // Reference counts describe live objects, not what was asked: they survive a reset.
     for (int role = 0; role < SIM_ROLE_COUNT; ++role) {
         g_record.nInstances[role] = old.nInstances[role];
+        g_record.nMostInstances[role] = old.nInstances[role];
         g_record.nRefs[role] = old.nRefs[role];
         g_record.state[role] = -1;
     }

@@ -83,12 +83,21 @@ def tower_entry(name, dx, dy, chans):
     return struct.pack("<H", len(body)) + body
 
 
+def same_point_order(band_towers):
+    """The towers in table order, except that towers at one point follow the
+    first of them, the broadest line-up (then the most power) first: a click on
+    their mark scores them alike, and the map view keeps the earlier first."""
+    first = {}
+    for at, (_, x, y, _) in enumerate(band_towers):
+        first.setdefault((x, y), at)
+    return [t for _, t in sorted(enumerate(band_towers), key=lambda e: (
+        first[e[1][1], e[1][2]], -len(e[1][3]), -sum(c[2] for c in e[1][3]), e[0]))]
+
+
 def dictionary(towers, vhf):
+    band = [(name, x, y, [c for c in chans if (c[1] <= 12) == vhf]) for name, x, y, chans in towers]
     tiles = {}
-    for name, x, y, chans in towers:
-        chans = [c for c in chans if (c[1] <= 12) == vhf]
-        if not chans:
-            continue
+    for name, x, y, chans in same_point_order([t for t in band if t[3]]):
         col, row = x // TILE_W, (GRID * TILE_H - y) // TILE_H
         origin_x, origin_y = col * TILE_W, (GRID - row) * TILE_H
         tiles.setdefault((row, col), []).append(tower_entry(name, x - origin_x, origin_y - y, chans))

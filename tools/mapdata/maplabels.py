@@ -13,6 +13,7 @@ SIZE = 12
 MARK_HALF = 2   # a place mark is 5 x 5 pixels
 GAP = 1         # between a mark and its name
 CLEAR = 1       # between a name and any other name or mark, so that neighbours do not run together
+NEAR = 12       # how far from a place that must be named the tower marks its name may go beside lie
 
 
 class Glyphs:
@@ -119,7 +120,8 @@ def place(places, tower_boxes, glyphs, size, tile, keep_clear=None, cost=None):
     mark instead of getting a mark of its own. Places that fit nowhere are
     left out. The marks of the places of rank keep_clear or higher are kept
     clear of every name from the start, not only of the names placed after
-    them. With cost, a function of a box, the free spot of least cost is
+    them, and where tower marks close around such a mark, its name goes
+    beside the mark and the nearest tower marks together. With cost, a function of a box, the free spot of least cost is
     taken rather than the first."""
     width, height = size
     tile_w, tile_h = tile
@@ -144,10 +146,22 @@ def place(places, tower_boxes, glyphs, size, tile, keep_clear=None, cost=None):
             continue
         w, h = glyphs.render(text)[:2]
         home = (x // tile_w, y // tile_h)
-        free = [box for box in candidates(anchor, w, h)
-                # The name stays whole on the tile of its place; a mark may be cut as tower marks are.
-                if box[2] <= width and box[3] <= height and tile_of(box, tile_w, tile_h) == home
-                and not taken.hits(inflate(box, CLEAR))]
+
+        def free_spots(anchor):
+            return [box for box in candidates(anchor, w, h)
+                    # The name stays whole on the tile of its place; a mark may be cut as tower marks are.
+                    if box[2] <= width and box[3] <= height and tile_of(box, tile_w, tile_h) == home
+                    and not taken.hits(inflate(box, CLEAR))]
+        free = free_spots(anchor)
+        if not free and keep_clear is not None and rank <= keep_clear:
+            # A place that must be named, hemmed in by tower marks: its name goes
+            # beside its mark and the nearest of them taken together.
+            near = [t for t in tower_boxes if overlaps(inflate(mark, NEAR), t) and t not in under]
+            for t in sorted(near, key=lambda t: (abs(t[0] + t[2] - 2 * x) + abs(t[1] + t[3] - 2 * y), t)):
+                anchor = union(anchor, t)
+                free = free_spots(anchor)
+                if free:
+                    break
         if not free:
             continue
         box = min(free, key=cost) if cost else free[0]

@@ -99,6 +99,29 @@ class Figures(unittest.TestCase):
         self.assertEqual(coverage.below_floor(nearest, {10: 1, 20: 3, 30: 3}), [(20, 2, 3)])
 
 
+class Picture(unittest.TestCase):
+    def test_distance_classes_include_their_limit(self):
+        for km, expected in ((0.0, 0), (10.0, 0), (10.01, 1), (20.0, 1), (29.9, 2), (30.0, 2), (30.1, 3),
+                             (500.0, 3)):
+            self.assertEqual(coverage.distance_class(km), expected, km)
+
+    def test_offices_painted_where_they_lie_far_ones_on_top(self):
+        # Two offices three pixels apart at the map view's scale: the far one's dot covers the near one's edge.
+        width = height = 40
+        pixels = bytearray(width * height)
+        lat, lon = 35.7881, 139.2758
+        x, y = coverage.mapgrid.lonlat_to_px(lon, lat)
+        near_x, _ = coverage.mapgrid.lonlat_to_px(lon + 0.025, lat)
+        origin = (int(x) - 20, int(y) - 20)
+        self.assertEqual(int(near_x) - origin[0], 23)
+        coverage.draw_offices(pixels, width, height, [(lat, lon, 45.0), (lat, lon + 0.025, 5.0)], 100, 1.0, origin)
+        row = pixels[20 * width:21 * width]
+        # Far dot 18..22 (edge, inside beyond 30 km, edge) over the near dot 21..25 (inside within 10 km).
+        self.assertEqual(list(row[17:27]), [0, 100, 104, 104, 104, 100, 101, 101, 100, 0])
+        self.assertEqual(pixels[17 * width + 20], 0)
+        self.assertEqual(pixels[18 * width + 20], 100)
+
+
 class ShippedFloor(unittest.TestCase):
     def test_check_fails_when_the_dictionaries_lose_towers(self):
         # The shipped dictionaries without their Hokkaido towers cover fewer offices.

@@ -165,6 +165,21 @@ class Placement(unittest.TestCase):
         self.assertEqual([label.text for label in labels], ['札幌', '青森'])
         self.assertFalse(maplabels.overlaps(labels[0].box, labels[1].mark))
 
+    def test_a_capital_hemmed_in_by_towers_is_named_beside_them(self):
+        # Near the tile's top edge, with tower marks left, right and below: no
+        # spot beside the mark alone is free.
+        towers = [maplabels.box_around(x, y, 3) for x, y in ((88, 10), (109, 12), (96, 17), (104, 17), (100, 24))]
+        for rank, named in ((0, True), (2, False)):
+            with self.subTest(rank=rank):
+                labels = maplabels.place([(rank, '高松', 100, 8)], towers, self.GLYPHS, (320, 240), (160, 120),
+                                         keep_clear=0)
+                self.assertEqual(len(labels), 1 if named else 0)
+                for label in labels:
+                    self.assertEqual(label.mark, (98, 6, 103, 11))
+                    self.assertFalse(any(maplabels.overlaps(label.box, t) for t in towers), label)
+                    self.assertEqual(maplabels.tile_of(label.box, 160, 120), (0, 0))
+        self.assertEqual(self.place([(0, '高松', 100, 8)], towers), [])
+
     def test_a_name_is_drawn_within_its_box_without_anti_aliasing(self):
         width, height, ink, halo = self.GLYPHS.render('東京')
         self.assertGreater(len(ink), 30)
