@@ -11,9 +11,6 @@ extern const char *g_pszPrompt;
 extern const char g_szHomePrompt[];   // point near your home and click
 extern const char g_szTowerPrompt[];  // point at a tower name and click
 
-// Limits of the centre tile.
-constexpr int kMinCentreX = 5, kMaxCentreX = 25, kMinCentreY = 3, kMaxCentreY = 29;
-
 class CMapWnd : public CWnd {
 public:
     // Creates child window 2 of the frame at (2, 2)-(482, 362), centred on the tile.
