@@ -18,6 +18,9 @@ namespace {
 const COLORREF kEmptyTile = RGB(0, 0, 128);
 const COLORREF kMarkColour = RGB(0, 255, 255);
 const COLORREF kCandidateColour = RGB(255, 0, 0);
+// A place chosen by name: a ring around its office, in a colour the map does not use.
+const COLORREF kPlaceColour = RGB(255, 0, 255);
+const int kPlaceRingOuter = 4, kPlaceRingInner = 2;
 
 CRect SlotRect(int nCol, int nRow)
 {
@@ -129,6 +132,7 @@ BOOL CMapWnd::Scroll(int dx, int dy)
     if (!pFile)
         return FALSE;
     ResetCandidates();
+    m_bPlaceMark = false;
     m_nTileX = nX;
     m_nTileY = nY;
     for (int row = 0; row < 3; ++row)
@@ -192,6 +196,7 @@ void CMapWnd::OnLButtonDown(UINT, CPoint point)
 {
     // A click in the outer ring recentres the view towards it; the point
     // keeps naming the same spot of the map.
+    m_bPlaceMark = false;
     int cx = point.x, cy = point.y;
     if (cx < kMapTileWidth && ScrollWest())
         cx += kMapTileWidth;
@@ -218,6 +223,13 @@ void CMapWnd::OnLButtonDown(UINT, CPoint point)
     Invalidate(TRUE);
 }
 
+void CMapWnd::MarkPlace(int nMapX, int nMapY)
+{
+    m_bPlaceMark = true;
+    m_ptPlace = CPoint(nMapX, nMapY);
+    Invalidate(TRUE);
+}
+
 void CMapWnd::OnPaint()
 {
     CPaintDC dc(this);
@@ -241,6 +253,20 @@ void CMapWnd::PaintView(CDC *pDC, const RECT &rcUpdate)
             } else {
                 pDC->FillSolidRect(rc, kEmptyTile);
             }
+        }
+    }
+    // The chosen place under the tower marks, which stay visible over it.
+    if (m_bPlaceMark) {
+        const int px = m_ptPlace.x - (m_nTileX - 1) * kMapTileWidth;
+        const int py = m_ptPlace.y - (m_nTileY - 1) * kMapTileHeight;
+        const int r = kPlaceRingOuter;
+        const CRect rcRing(px - r, py - r, px + r + 1, py + r + 1);
+        if (rcMeet.IntersectRect(&rcRing, &rcUpdate)) {
+            const int t = kPlaceRingOuter - kPlaceRingInner;
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.top, rcRing.right, rcRing.top + t), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.bottom - t, rcRing.right, rcRing.bottom), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.top + t, rcRing.left + t, rcRing.bottom - t), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.right - t, rcRing.top + t, rcRing.right, rcRing.bottom - t), kPlaceColour);
         }
     }
     // Marks after all tiles: a mark near an edge may reach into the next slot.
