@@ -255,20 +255,6 @@ void CMapWnd::PaintView(CDC *pDC, const RECT &rcUpdate)
             }
         }
     }
-    // The chosen place under the tower marks, which stay visible over it.
-    if (m_bPlaceMark) {
-        const int px = m_ptPlace.x - (m_nTileX - 1) * kMapTileWidth;
-        const int py = m_ptPlace.y - (m_nTileY - 1) * kMapTileHeight;
-        const int r = kPlaceRingOuter;
-        const CRect rcRing(px - r, py - r, px + r + 1, py + r + 1);
-        if (rcMeet.IntersectRect(&rcRing, &rcUpdate)) {
-            const int t = kPlaceRingOuter - kPlaceRingInner;
-            pDC->FillSolidRect(CRect(rcRing.left, rcRing.top, rcRing.right, rcRing.top + t), kPlaceColour);
-            pDC->FillSolidRect(CRect(rcRing.left, rcRing.bottom - t, rcRing.right, rcRing.bottom), kPlaceColour);
-            pDC->FillSolidRect(CRect(rcRing.left, rcRing.top + t, rcRing.left + t, rcRing.bottom - t), kPlaceColour);
-            pDC->FillSolidRect(CRect(rcRing.right - t, rcRing.top + t, rcRing.right, rcRing.bottom - t), kPlaceColour);
-        }
-    }
     // Marks after all tiles: a mark near an edge may reach into the next slot.
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
@@ -290,6 +276,20 @@ void CMapWnd::PaintView(CDC *pDC, const RECT &rcUpdate)
                 pDC->FillSolidRect(CRect(mx - 1, my - 1, mx + 2, my + 2),
                                    nCandidate >= 0 ? kCandidateColour : kMarkColour);
             }
+        }
+    }
+    // The chosen place over the marks, a ring that leaves a mark on the office itself in view.
+    if (m_bPlaceMark) {
+        const int px = m_ptPlace.x - (m_nTileX - 1) * kMapTileWidth;
+        const int py = m_ptPlace.y - (m_nTileY - 1) * kMapTileHeight;
+        const int r = kPlaceRingOuter;
+        const CRect rcRing(px - r, py - r, px + r + 1, py + r + 1);
+        if (rcMeet.IntersectRect(&rcRing, &rcUpdate)) {
+            const int t = kPlaceRingOuter - kPlaceRingInner;
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.top, rcRing.right, rcRing.top + t), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.bottom - t, rcRing.right, rcRing.bottom), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.top + t, rcRing.left + t, rcRing.bottom - t), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.right - t, rcRing.top + t, rcRing.right, rcRing.bottom - t), kPlaceColour);
         }
     }
 }
