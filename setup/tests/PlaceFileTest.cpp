@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceFileDamage, ::testing::Values(
     DamageCase{"PrefectureCut", kFile.substr(0, 8 + 18 + 3), 1, 0},
     DamageCase{"MorePrefecturesCountedThanStored", "K7PL" + U16(3) + kFile.substr(6), 2, 0},
     DamageCase{"MoreOfficesCountedThanStored", "K7PL" + U16(2) + U16(9) + kFile.substr(8), 2, 3},
+    // A third prefecture damaged in its reading: where the offices start is unknown.
+    DamageCase{"DamagedPrefectureBeforeTheOffices",
+               "K7PL" + U16(3) + U16(3) + kFile.substr(8, 38) + std::string("\x01X\x00", 3) + kFile.substr(46), 2, 0},
     DamageCase{"FewerOfficesCounted", "K7PL" + U16(2) + U16(1) + kFile.substr(8), 2, 1},
     DamageCase{"PrefectureIndexOutOfRange", PlaceFile(kPrefs, WithSecond({2, 1, 1, "X", "x"})), 2, 1},
     DamageCase{"XOffTheMap", PlaceFile(kPrefs, WithSecond({0, 5120, 1, "X", "x"})), 2, 1},

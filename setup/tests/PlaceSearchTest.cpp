@@ -20,7 +20,8 @@ PlaceBook Book()
          {1, 4, 4, "KAGO", "kago"},             // 3: named exactly as the other prefecture's short name
          {1, 5, 5, "MINATO", "minato"},         // 4
          {0, 6, 6, "ISA", "kagoisa"},           // 5: a reading starting like KAGOCITY's
-         {1, 7, 7, "KAGOSAKI", "zzz"}});        // 6
+         {1, 7, 7, "KAGOSAKI", "zzz"},          // 6
+         {1, 8, 8, "ZZ", "KAGOX"}});            // 7: a reading starting like names 0, 3 and 6
     PlaceBook book;
     ParsePlaceFile(reinterpret_cast<const unsigned char *>(file.data()), file.size(), &book);
     return book;
@@ -39,7 +40,7 @@ TEST_P(PlaceSearch, ListsTheMatchesBestFirst)
 {
     const SearchCase &c = GetParam();
     const PlaceBook book = Book();
-    ASSERT_EQ(book.places.size(), 7u);
+    ASSERT_EQ(book.places.size(), 8u);
     EXPECT_EQ(FindPlaces(book, c.pszText, c.nMax), c.expected);
 }
 
@@ -47,15 +48,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceSearch, ::testing::Values(
     SearchCase{"EmptyMatchesNothing", "", 10, {}},
     SearchCase{"SpacesAloneMatchNothing", "  \x81\x40 ", 10, {}},
     SearchCase{"UnmatchedTextMatchesNothing", "NOWHERE", 10, {}},
-    // KAGO: exact name 3, names starting with it 0 and 6, then the prefecture KAGOKEN's other offices.
-    SearchCase{"ExactThenNameStartThenPrefecture", "KAGO", 10, {3, 0, 6, 1, 5}},
+    // KAGO: exact name 3, names starting with it 0 and 6, the reading 7, then
+    // the prefecture KAGOKEN's other offices.
+    SearchCase{"ExactThenNameStartThenReadingThenPrefecture", "KAGO", 10, {3, 0, 6, 7, 1, 5}},
     SearchCase{"ReadingStartAfterNames", "kago", 10, {0, 3, 5, 1}},
     SearchCase{"ReadingStartAlone", "kagos", 10, {0}},
-    SearchCase{"NameStartInFileOrder", "KA", 10, {0, 1, 3, 6}},
-    SearchCase{"PrefectureByName", "TOKYO-TO", 10, {2, 3, 4, 6}},
-    SearchCase{"PrefectureByShortName", "TOKYO", 10, {2, 3, 4, 6}},
-    SearchCase{"PrefectureByReading", "tokyoto", 10, {2, 3, 4, 6}},
-    SearchCase{"PrefectureByShortReading", "tokyo", 10, {2, 3, 4, 6}},
+    SearchCase{"NameStartInFileOrderThenReading", "KA", 10, {0, 1, 3, 6, 7}},
+    SearchCase{"PrefectureByName", "TOKYO-TO", 10, {2, 3, 4, 6, 7}},
+    SearchCase{"PrefectureByShortName", "TOKYO", 10, {2, 3, 4, 6, 7}},
+    SearchCase{"PrefectureByReading", "tokyoto", 10, {2, 3, 4, 6, 7}},
+    SearchCase{"PrefectureByShortReading", "tokyo", 10, {2, 3, 4, 6, 7}},
     SearchCase{"PartOfAPrefectureNameIsNoPrefecture", "TOKY", 10, {}},
     SearchCase{"AtMostTheRowsThatFit", "KAGO", 2, {3, 0}},
     SearchCase{"NoRowsNoMatch", "KAGO", 0, {}},
