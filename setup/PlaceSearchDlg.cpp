@@ -14,7 +14,7 @@ CPlaceSearchDlg::CPlaceSearchDlg(CWnd *pParent) : CDialog(IDD_PLACE_SEARCH, pPar
 BOOL CPlaceSearchDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ::SendDlgItemMessageA(m_hWnd, IDC_PLACE_TEXT, EM_LIMITTEXT, kMaxPlaceText, 0);
+    ::SendMessageA(GetDlgItem(IDC_PLACE_TEXT), EM_LIMITTEXT, kMaxPlaceText, 0);
     if (m_pParentWnd)
         CentreWindowOver(this, m_pParentWnd);
     return TRUE;
@@ -36,7 +36,7 @@ BOOL CPlaceSearchDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CPlaceSearchDlg::ShowMatches()
 {
     char szText[kMaxPlaceText + 1];
-    ::GetDlgItemTextA(m_hWnd, IDC_PLACE_TEXT, szText, sizeof szText);
+    ::GetWindowTextA(GetDlgItem(IDC_PLACE_TEXT), szText, sizeof szText);
     HWND hList = GetDlgItem(IDC_PLACE_LIST);
     RECT rc;
     ::GetClientRect(hList, &rc);
@@ -55,7 +55,7 @@ void CPlaceSearchDlg::ShowMatches()
 
 void CPlaceSearchDlg::OnOK()
 {
-    const LRESULT nRow = ::SendDlgItemMessageA(m_hWnd, IDC_PLACE_LIST, LB_GETCURSEL, 0, 0);
+    const LRESULT nRow = ::SendMessageA(GetDlgItem(IDC_PLACE_LIST), LB_GETCURSEL, 0, 0);
     if (nRow < 0 || (size_t)nRow >= m_shown.size()) {
         // Nothing typed, or nothing matched: nothing to choose.
         ::MessageBeep(MB_OK);
