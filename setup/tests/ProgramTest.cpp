@@ -633,7 +633,11 @@ void ChooseWithEnter(HWND hSearch, int)
 {
     ASSERT_TRUE(PostMessageA(GetDlgItem(hSearch, search::kText), WM_KEYDOWN, VK_RETURN, 1));
 }
-void ChooseWithOk(HWND hSearch, int) { ASSERT_TRUE(PressDialogButton(hSearch, IDOK)); }
+void ChooseWithOk(HWND hSearch, int nRow)
+{
+    ASSERT_EQ(SendMessageA(GetDlgItem(hSearch, search::kList), LB_SETCURSEL, nRow, 0), nRow);
+    ASSERT_TRUE(PressDialogButton(hSearch, IDOK));
+}
 void ChooseWithDoubleClick(HWND hSearch, int nRow)
 {
     HWND hList = GetDlgItem(hSearch, search::kList);
