@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mapgrid  # noqa: E402
 import placenames  # noqa: E402
 
-SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'sources')
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'sources')
 MAGIC = b'K7PL'
 MAX_FIELD = 40   # bytes of one text; the reader refuses more
 
