@@ -7,6 +7,7 @@
 #include "FreshFolder.h"
 #include "MapFrame.h"
 #include "PlaceSearch.h"
+#include "ShippedPlaceData.h"
 #include "TestFiles.h"
 #include "WindowDriver.h"
 #include <gtest/gtest.h>
@@ -57,15 +58,7 @@ protected:
         const std::string strDir = testsupport::FreshFolder("placechoice");
         lstrcpynA(g_szModuleDir, strDir.c_str(), MAX_PATH);
         g_nModuleDirLength = lstrlenA(g_szModuleDir);
-        for (const char *pszFile : {"TVMAP.JPN", "VMAP2CH.DIC", "UMAP2CH.DIC", "TVPLACE.DIC"})
-            ASSERT_TRUE(CopyFileA((std::string(QUORLIN_DATA_DIR "/") + pszFile).c_str(), (strDir + pszFile).c_str(),
-                                  FALSE))
-                << pszFile;
-        FILE *pFile = std::fopen((strDir + "TVPLACE.DIC").c_str(), "rb");
-        ASSERT_NE(pFile, nullptr);
-        ReadPlaceFile(pFile, &m_book);
-        std::fclose(pFile);
-        ASSERT_FALSE(m_book.places.empty());
+        ASSERT_TRUE(testfiles::CopyShippedPlaceData(strDir, &m_book));
         g_nBand = m_nBand;
     }
     void TearDown() override { EndFrame(); }

@@ -4,6 +4,7 @@
 #include "DictBuilder.h"
 #include "FreshFolder.h"
 #include "PlaceSearch.h"
+#include "ShippedPlaceData.h"
 #include "TestFiles.h"
 #include "WaitUntil.h"
 #include "WindowDriver.h"
@@ -479,14 +480,7 @@ protected:
     {
         ProgramTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        for (const char *pszFile : {"TVMAP.JPN", "VMAP2CH.DIC", "UMAP2CH.DIC", "TVPLACE.DIC"})
-            ASSERT_TRUE(CopyFileA((std::string(QUORLIN_DATA_DIR "/") + pszFile).c_str(), (m_strDir + pszFile).c_str(),
-                                  FALSE))
-                << pszFile;
-        FILE *pFile = std::fopen((m_strDir + "TVPLACE.DIC").c_str(), "rb");
-        ASSERT_NE(pFile, nullptr);
-        ReadPlaceFile(pFile, &m_book);
-        std::fclose(pFile);
+        ASSERT_TRUE(testfiles::CopyShippedPlaceData(m_strDir, &m_book));
         m_hDlg = Start(m_process);
         ASSERT_NE(m_hDlg, nullptr);
     }
