@@ -35,7 +35,9 @@ BOOL CPlaceSearchDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CPlaceSearchDlg::ShowMatches()
 {
-    char szText[kMaxPlaceText + 1];
+    // Room for the longest text the box takes (its limit counts characters
+    // on Windows 2000 and XP), so that no text is cut into a shorter one that matches.
+    char szText[2 * kMaxPlaceText + 1];
     ::GetWindowTextA(GetDlgItem(IDC_PLACE_TEXT), szText, sizeof szText);
     HWND hList = GetDlgItem(IDC_PLACE_LIST);
     RECT rc;
