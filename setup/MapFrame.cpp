@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "ChannelSetupDlg.h"
 #include "DibDraw.h"
+#include "PlaceSearchDlg.h"
 #include <cstdlib>
 
 CPane *g_pWidePane = nullptr;
@@ -120,6 +121,13 @@ int ClickCancelAreaPick(CPane *pPane, UINT, int, int)
     return 0;
 }
 
+int ClickFindPlace(CPane *pPane, UINT, int, int)
+{
+    if (CMapFrame *pFrame = FrameOf(pPane))
+        pFrame->FindPlace();
+    return 0;
+}
+
 template <UINT nKey>
 int ClickArrow(CPane *pPane, UINT, int, int)
 {
@@ -187,6 +195,8 @@ CPane *BuildMapFrameTree()
     g_pWidePane = AddPane(pRoot, new CPane("WIDE", CRect(483, -1, 584, 362)), nullptr, nullptr);
     AddPane(g_pWidePane, new CPane("", CRect(0, 0, 101, 341)), DrawRaisedPanel, nullptr);
     AddButton(g_pWidePane, "CANCEL", 0, 342, "MAPCAN", ClickCancelAreaPick);
+    // Over the bottom of the empty panel, where "MAPOK" sits in the tower pick.
+    AddButton(g_pWidePane, "FIND", 0, 320, "MAPFIND", ClickFindPlace);
 
     // Built whole now, shown in place of "WIDE" after the area pick.
     g_pAreaPane = AddPane(nullptr, new CPane("AREA", CRect(483, -1, 584, 361)), nullptr, nullptr);
@@ -208,6 +218,27 @@ CPane *BuildMapFrameTree()
     return pRoot;
 }
 
+void CentreWindowOver(CWnd *pWnd, CWnd *pOwner)
+{
+    if (!pWnd->m_hWnd)
+        return;
+    CRect rcFrame, rcOwner, rcWork;
+    pWnd->GetWindowRect(&rcFrame);
+    if (IsLiveWindow(pOwner))
+        pOwner->GetWindowRect(&rcOwner);
+    else
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcOwner, 0);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    int x = (rcOwner.left + rcOwner.right - rcFrame.Width()) / 2;
+    int y = (rcOwner.top + rcOwner.bottom - rcFrame.Height()) / 2;
+    // Keep the caption on the screen.
+    x = x + rcFrame.Width() > rcWork.right ? rcWork.right - rcFrame.Width() : x;
+    y = y + rcFrame.Height() > rcWork.bottom ? rcWork.bottom - rcFrame.Height() : y;
+    x = x < rcWork.left ? rcWork.left : x;
+    y = y < rcWork.top ? rcWork.top : y;
+    pWnd->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 IMPLEMENT_DYNAMIC(CMapFrame, CPaneWindow)
 
 BEGIN_MESSAGE_MAP(CMapFrame, CPaneWindow)
@@ -222,7 +253,7 @@ CMapFrame::CMapFrame(CWnd *pOwner) : CPaneWindow(BuildMapFrameTree, kTitle, kFra
 {
     g_pszPrompt = g_szHomePrompt;
     m_pOwner = pOwner;
-    CentreOverOwner();
+    CentreWindowOver(this, m_pOwner);
     m_pbmiHeader = LoadMapColourHeader();
     if (m_pbmiHeader)
         m_hPalette = CreateDibPalette(m_pbmiHeader);
@@ -255,27 +286,6 @@ CMapFrame::~CMapFrame()
         ::SetActiveWindow(m_pOwner->m_hWnd);
     }
     CPicture::DeleteAll();
-}
-
-void CMapFrame::CentreOverOwner()
-{
-    if (!m_hWnd)
-        return;
-    CRect rcFrame, rcOwner, rcWork;
-    GetWindowRect(&rcFrame);
-    if (IsLiveWindow(m_pOwner))
-        m_pOwner->GetWindowRect(&rcOwner);
-    else
-        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcOwner, 0);
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
-    int x = (rcOwner.left + rcOwner.right - rcFrame.Width()) / 2;
-    int y = (rcOwner.top + rcOwner.bottom - rcFrame.Height()) / 2;
-    // Keep the caption on the screen.
-    x = x + rcFrame.Width() > rcWork.right ? rcWork.right - rcFrame.Width() : x;
-    y = y + rcFrame.Height() > rcWork.bottom ? rcWork.bottom - rcFrame.Height() : y;
-    x = x < rcWork.left ? rcWork.left : x;
-    y = y < rcWork.top ? rcWork.top : y;
-    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMapFrame::InvalidateTowerList()
@@ -326,6 +336,27 @@ void CMapFrame::Cancel()
 {
     m_bResult = FALSE;
     PostMessage(WM_CLOSE);
+}
+
+void CMapFrame::FindPlace()
+{
+    if (!m_pWideWnd)
+        return;
+    CPlaceSearchDlg dlg(this);
+    if (dlg.DoModal() == IDOK)
+        ChoosePlace(dlg.GetChosen());
+}
+
+void CMapFrame::ChoosePlace(const Place &place)
+{
+    const CPoint tile = CWideWnd::PickableTile(place.nX / kMapTileWidth, place.nY / kMapTileHeight);
+    OnAreaPicked(tile.x, tile.y);
+    if (!m_pMapWnd)
+        return;
+    // The view's own click: an office in the outer ring scrolls the view to it first.
+    m_pMapWnd->OnLButtonDown(MK_LBUTTON, CPoint(place.nX - (tile.x - 1) * kMapTileWidth,
+                                                place.nY - (tile.y - 1) * kMapTileHeight));
+    m_pMapWnd->MarkPlace(place.nX, place.nY);
 }
 
 void CMapFrame::OnClose()

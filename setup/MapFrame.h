@@ -4,6 +4,7 @@
 #pragma once
 #include "MapHost.h"
 #include "MapWnd.h"
+#include "PlaceFile.h"
 #include "Picture.h"
 #include "WideWnd.h"
 
@@ -24,6 +25,10 @@ BITMAPINFO *LoadMapColourHeader();
 
 // Builds the frame's pane tree; returns the root "MAPFRAME".
 CPane *BuildMapFrameTree();
+
+// Moves a top-level window to the centre of its owner (of the work area
+// without one), keeping its caption on the screen.
+void CentreWindowOver(CWnd *pWnd, CWnd *pOwner);
 
 class CMapFrame : public CPaneWindow, public CMapHost {
     DECLARE_DYNAMIC(CMapFrame)
@@ -48,6 +53,11 @@ public:
     // "MAPOK": the selected candidate becomes the band's tower and the frame closes.
     void Confirm();
     void Cancel();
+    // "MAPFIND": the place search; a chosen place opens the map at it.
+    void FindPlace();
+    // What the overview click on the place's tile and a click of the map view
+    // at its office give, with the place marked on the view.
+    void ChoosePlace(const Place &place);
 
     CWnd *m_pOwner;
     BITMAPINFO *m_pbmiHeader = nullptr;  // colour header of TVMAP.JPN (global memory), or null
@@ -63,6 +73,5 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnPaletteChanged(HWND hFocusWnd);
     BOOL OnQueryNewPalette();
-    void CentreOverOwner();
     DECLARE_MESSAGE_MAP()
 };

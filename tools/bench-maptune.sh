@@ -3,10 +3,12 @@
 # shipped data: start to dialog (beside a minimal dialog program), the CPU
 # time to the dialog and to the map view painted with the private bytes and
 # working set there (beside the minimal program's), the change button to the
-# frame painted, and the clicks on the overview and the map.
+# frame painted, and the clicks on the overview and the map; then a keystroke
+# of the place search over the shipped place file.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 . tools/wine/test-arch.sh
 dir=$(test_build_dir)
-cmake --build "$dir" --target MaptuneBench >/dev/null
+cmake --build "$dir" --target MaptuneBench SearchBench >/dev/null
 bash tools/wine/wine-run.sh "$PWD/$dir/wineprefix" "$dir/bin/MaptuneBench.exe" "Z:$(realpath data | tr / '\\')"
+bash tools/wine/wine-run.sh "$PWD/$dir/wineprefix" "$dir/bin/SearchBench.exe" "Z:$(realpath data | tr / '\\')"

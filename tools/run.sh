@@ -3,15 +3,15 @@
 # channel setup, with the shipped map and tower dictionaries beside it in
 # out/maptune/. With a display the program is yours to use. Without one it
 # runs under Xvfb and walks through the typical setup by itself: change the
-# VHF tower, pick the region on the overview, click near home, confirm; the
-# same for UHF; OK. It saves a screenshot of every step in out/ and prints the
+# VHF tower, pick the region on the overview, click near home, confirm; for
+# UHF find the home town by name (地名で探す) instead and confirm; OK. It saves a screenshot of every step in out/ and prints the
 # channel table it wrote to ZEBTV.INI.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 XVFB_NOTE="a scripted walk through the setup"
 . tools/run-prelude.sh
 mkdir -p out/maptune
-cp "$bin/MAPTUNE.exe" data/TVMAP.JPN data/VMAP2CH.DIC data/UMAP2CH.DIC out/maptune/
+cp "$bin/MAPTUNE.exe" data/TVMAP.JPN data/VMAP2CH.DIC data/UMAP2CH.DIC data/TVPLACE.DIC out/maptune/
 windriver() { "$WINE" "$bin/WinDriver.exe" "$@" </dev/null >/dev/null 2>&1; }
 
 print_table() {
@@ -60,6 +60,25 @@ pick_tower() {  # pick_tower BUTTON BAND
   shot "$2-chosen" "$2: confirmed, the dialog shows the tower"
 }
 
+# The UHF tower from the home town's name: 新宿区 typed as its reading.
+find_tower() {  # find_tower BUTTON BAND
+  windriver press '#32770' "$caption" "$1" || fail "No change button."
+  windriver wait K7MAPTUNE K7TVMAP 10000 || fail "No map frame."
+  windriver click K7MAPTUNE K7TVMAP 530 330 || fail "No search button."
+  windriver wait '#32770' '地名で探す' 10000 || fail "No search dialog."
+  windriver type '#32770' '地名で探す' 1001 'かごしま' || fail "No search box."
+  shot "$2-search" "$2: 地名で探す: a reading lists the places it starts, then its prefecture's towns"
+  windriver type '#32770' '地名で探す' 1001 'しんじゅく' || fail "No search box."
+  shot "$2-search-home" "$2: the home town typed as its reading"
+  windriver press '#32770' '地名で探す' 1 || fail "No OK in the search."
+  windriver wait K7MAPTUNE K7TVMAP 10000 || fail "No map frame after the search."
+  shot "$2-found" "$2: the map opens at the town's office (marked) with the towers ranked there"
+  windriver click K7MAPTUNE K7TVMAP 530 330 || fail "No confirm button."
+  while windriver wait K7MAPTUNE K7TVMAP 100; do sleep 0.2; done
+  windriver enabled '#32770' "$caption" 10000 || fail "The dialog stays disabled."
+  shot "$2-chosen" "$2: confirmed, the dialog shows the tower"
+}
+
 echo "Starting MAPTUNE.exe in out/maptune/ ..."
 "$WINE" out/maptune/MAPTUNE.exe >out/maptune.log 2>&1 </dev/null &
 maptune=$!
@@ -67,7 +86,7 @@ windriver wait '#32770' "$caption" 30000 || fail "MAPTUNE showed no dialog."
 echo "Screenshots:"
 shot dialog "the main dialog, no towers chosen yet"
 pick_tower 1063 VHF
-pick_tower 1064 UHF
+find_tower 1064 UHF
 windriver press '#32770' "$caption" 1 || fail "No OK button."
 wait "$maptune" || true
 echo "OK pressed: MAPTUNE rebuilt the channel table from the two towers and wrote it."

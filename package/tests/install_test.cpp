@@ -30,7 +30,7 @@ const char kVendorKey[] = "Software\\HALVORIN";
 const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kCardIni[] = "C:\\pexdrv\\SimCard.ini";
 const char *const kPrograms[] = {"MAPTUNE.exe", "pexdrv.dll", "kelpora.exe", "Drovimax.exe"};
-const char *const kDataFiles[] = {"TVMAP.JPN", "VMAP2CH.DIC", "UMAP2CH.DIC"};
+const char *const kDataFiles[] = {"TVMAP.JPN", "VMAP2CH.DIC", "UMAP2CH.DIC", "TVPLACE.DIC"};
 
 // Build-time paths arrive with forward slashes.
 std::string WinPath(std::string strPath)

@@ -19,6 +19,8 @@ constexpr int32_t kMarkUnitsY = 32 * kMapTileHeight;
 constexpr int kMaxCandidates = 10;
 constexpr double kScoreAtClick = 1e20;     // a tower within a pixel of the click
 constexpr double kMinScore = 3e-16;
+// Limits of the map view's centre tile.
+constexpr int kMinCentreX = 5, kMaxCentreX = 25, kMinCentreY = 3, kMaxCentreY = 29;
 
 // One tower on one tile of the map view.
 struct TowerMark {

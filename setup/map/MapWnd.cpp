@@ -18,6 +18,9 @@ namespace {
 const COLORREF kEmptyTile = RGB(0, 0, 128);
 const COLORREF kMarkColour = RGB(0, 255, 255);
 const COLORREF kCandidateColour = RGB(255, 0, 0);
+// A place chosen by name: a ring around its office, in a colour the map does not use.
+const COLORREF kPlaceColour = RGB(255, 0, 255);
+const int kPlaceRingOuter = 4, kPlaceRingInner = 2;
 
 CRect SlotRect(int nCol, int nRow)
 {
@@ -129,6 +132,7 @@ BOOL CMapWnd::Scroll(int dx, int dy)
     if (!pFile)
         return FALSE;
     ResetCandidates();
+    m_bPlaceMark = false;
     m_nTileX = nX;
     m_nTileY = nY;
     for (int row = 0; row < 3; ++row)
@@ -192,6 +196,7 @@ void CMapWnd::OnLButtonDown(UINT, CPoint point)
 {
     // A click in the outer ring recentres the view towards it; the point
     // keeps naming the same spot of the map.
+    m_bPlaceMark = false;
     int cx = point.x, cy = point.y;
     if (cx < kMapTileWidth && ScrollWest())
         cx += kMapTileWidth;
@@ -215,6 +220,13 @@ void CMapWnd::OnLButtonDown(UINT, CPoint point)
     m_pFrame->InvalidateTowerList();
     g_pszPrompt = m_nCandidates > 0 ? g_szTowerPrompt : g_szHomePrompt;
     m_pFrame->GetHostWnd()->Invalidate(TRUE);
+    Invalidate(TRUE);
+}
+
+void CMapWnd::MarkPlace(int nMapX, int nMapY)
+{
+    m_bPlaceMark = true;
+    m_ptPlace = CPoint(nMapX, nMapY);
     Invalidate(TRUE);
 }
 
@@ -264,6 +276,20 @@ void CMapWnd::PaintView(CDC *pDC, const RECT &rcUpdate)
                 pDC->FillSolidRect(CRect(mx - 1, my - 1, mx + 2, my + 2),
                                    nCandidate >= 0 ? kCandidateColour : kMarkColour);
             }
+        }
+    }
+    // The chosen place over the marks, a ring that leaves a mark on the office itself in view.
+    if (m_bPlaceMark) {
+        const int px = m_ptPlace.x - (m_nTileX - 1) * kMapTileWidth;
+        const int py = m_ptPlace.y - (m_nTileY - 1) * kMapTileHeight;
+        const int r = kPlaceRingOuter;
+        const CRect rcRing(px - r, py - r, px + r + 1, py + r + 1);
+        if (rcMeet.IntersectRect(&rcRing, &rcUpdate)) {
+            const int t = kPlaceRingOuter - kPlaceRingInner;
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.top, rcRing.right, rcRing.top + t), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.bottom - t, rcRing.right, rcRing.bottom), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.left, rcRing.top + t, rcRing.left + t, rcRing.bottom - t), kPlaceColour);
+            pDC->FillSolidRect(CRect(rcRing.right - t, rcRing.top + t, rcRing.right, rcRing.bottom - t), kPlaceColour);
         }
     }
 }

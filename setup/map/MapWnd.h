@@ -11,9 +11,6 @@ extern const char *g_pszPrompt;
 extern const char g_szHomePrompt[];   // point near your home and click
 extern const char g_szTowerPrompt[];  // point at a tower name and click
 
-// Limits of the centre tile.
-constexpr int kMinCentreX = 5, kMaxCentreX = 25, kMinCentreY = 3, kMaxCentreY = 29;
-
 class CMapWnd : public CWnd {
 public:
     // Creates child window 2 of the frame at (2, 2)-(482, 362), centred on the tile.
@@ -31,6 +28,10 @@ public:
     int GetSelected() const { return m_nSelected; }
     void SetSelected(int nIndex) { m_nSelected = nIndex; }
 
+    // Marks the map pixel of a place chosen by name until the next click or scroll.
+    void MarkPlace(int nMapX, int nMapY);
+    bool HasPlaceMark() const { return m_bPlaceMark; }
+
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnLButtonDown(UINT nFlags, CPoint point);
     // Draws the slots and marks that meet rcUpdate (client coordinates).
@@ -45,6 +46,8 @@ public:
     double m_dScore[kMaxCandidates] = {};
     int m_nCandidates = 0;
     int m_nSelected = 0;
+    bool m_bPlaceMark = false;         // a chosen place is marked at m_ptPlace
+    CPoint m_ptPlace;                  // map pixel
 
 protected:
     FILE *OpenMapFile();

@@ -79,7 +79,11 @@ void CWideWnd::PaintOverview(CDC *pDC)
 
 CPoint CWideWnd::TileOfPoint(int x, int y)
 {
-    int nX = 32 * x / 480, nY = 32 * y / 360;
+    return PickableTile(32 * x / 480, 32 * y / 360);
+}
+
+CPoint CWideWnd::PickableTile(int nX, int nY)
+{
     nX = nX < kMinPickX ? kMinPickX : nX > kMaxPickX ? kMaxPickX : nX;
     nY = nY < kMinPickY ? kMinPickY : nY > kMaxPickY ? kMaxPickY : nY;
     return CPoint(nX, nY);

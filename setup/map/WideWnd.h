@@ -17,6 +17,8 @@ public:
     void PaintOverview(CDC *pDC);
     // The tile (column, row) that a click at client point (x, y) opens.
     static CPoint TileOfPoint(int x, int y);
+    // The tile a click on the overview opens for a click on tile (nX, nY).
+    static CPoint PickableTile(int nX, int nY);
 
     CMapHost *m_pFrame;
 

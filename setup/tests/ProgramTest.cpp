@@ -3,6 +3,8 @@
 #include "ChildProcess.h"
 #include "DictBuilder.h"
 #include "FreshFolder.h"
+#include "PlaceSearch.h"
+#include "ShippedPlaceData.h"
 #include "TestFiles.h"
 #include "WaitUntil.h"
 #include "WindowDriver.h"
@@ -428,6 +430,250 @@ TEST_F(ProgramTest, DisplayChangeWhileTheFrameIsOpenEndsWithoutSaving)
     EXPECT_EQ(process->ExitCode(), 0u);
     EXPECT_EQ(Ini(), strIni);
 }
+
+// The place search of the area pick, with the shipped map, dictionaries and
+// place file beside the program.
+namespace search {
+
+const POINT kFind = {530, 330};  // "MAPFIND" in the area pick
+const int kText = 1001, kList = 1002;
+
+std::string SearchCaption() { return Ansi("地名で探す"); }
+
+std::vector<std::string> Rows(HWND hSearch)
+{
+    HWND hList = GetDlgItem(hSearch, kList);
+    std::vector<std::string> rows;
+    const int nCount = (int)SendMessageA(hList, LB_GETCOUNT, 0, 0);
+    // Read as Unicode, which every system carries to another process, then as the program's code page.
+    for (int i = 0; i < nCount; ++i) {
+        wchar_t szRow[128] = {};
+        if ((int)SendMessageW(hList, LB_GETTEXTLEN, i, 0) < 128)
+            SendMessageW(hList, LB_GETTEXT, i, (LPARAM)szRow);
+        char szAnsi[256] = {};
+        WideCharToMultiByte(CP_ACP, 0, szRow, -1, szAnsi, sizeof szAnsi, nullptr, nullptr);
+        rows.push_back(szAnsi);
+    }
+    return rows;
+}
+
+// Rows of the list's height.
+int RowsThatFit(HWND hSearch)
+{
+    HWND hList = GetDlgItem(hSearch, kList);
+    RECT rc;
+    GetClientRect(hList, &rc);
+    return rc.bottom / (int)SendMessageA(hList, LB_GETITEMHEIGHT, 0, 0);
+}
+
+bool StartsWith(const std::string &s, const std::string &head) { return s.compare(0, head.size(), head) == 0; }
+bool EndsWith(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace search
+
+class PlaceSearchProgram : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(testfiles::CopyShippedPlaceData(m_strDir, &m_book));
+        m_hDlg = Start(m_process);
+        ASSERT_NE(m_hDlg, nullptr);
+    }
+    HWND OpenFrame(int nChangeButton)
+    {
+        EXPECT_TRUE(PressDialogButton(m_hDlg, nChangeButton));
+        HWND hFrame = WaitForTopLevelWindow(m_process->Id(), "K7MAPTUNE", "K7TVMAP", 10000);
+        EXPECT_NE(hFrame, nullptr);
+        return hFrame;
+    }
+    HWND OpenSearch(HWND hFrame)
+    {
+        EXPECT_TRUE(ClickAt(hFrame, search::kFind.x, search::kFind.y));
+        HWND hSearch = WaitForTopLevelWindow(m_process->Id(), "#32770", search::SearchCaption().c_str(), 10000);
+        EXPECT_NE(hSearch, nullptr) << "no search dialog";
+        return hSearch;
+    }
+    static void Type(HWND hSearch, const char *pszUtf8)
+    {
+        SendMessageA(GetDlgItem(hSearch, search::kText), WM_SETTEXT, 0, (LPARAM)Ansi(pszUtf8).c_str());
+    }
+    // The place of row nRow of the list for a text, by the program's own search of the file.
+    const Place &PlaceOfRow(const char *pszUtf8, int nRow) const
+    {
+        return m_book.places.at(FindPlaces(m_book, Ansi(pszUtf8).c_str(), 64).at(nRow));
+    }
+    // The user's way to the place: the overview on its tile, the map view at
+    // its office, then OK on the tower list. Returns the tower the dialog shows.
+    std::string ConfirmByClicks(int nChangeButton, const Place &place, int nTowerRow)
+    {
+        HWND hFrame = OpenFrame(nChangeButton);
+        const int nTileX = place.nX / 160, nTileY = place.nY / 120;
+        const int nViewX = nTileX < 5 ? 5 : nTileX > 25 ? 25 : nTileX, nViewY = nTileY < 3 ? 3 : nTileY > 28 ? 28 : nTileY;
+        EXPECT_TRUE(ClickAt(GetDlgItem(hFrame, 1), nTileX * 15 + 7, (nTileY * 45 + 22) / 4));
+        EXPECT_TRUE(WaitUntil([&] { return GetDlgItem(hFrame, 2) != nullptr; }, 5000));
+        EXPECT_TRUE(ClickAt(GetDlgItem(hFrame, 2), place.nX - (nViewX - 1) * 160, place.nY - (nViewY - 1) * 120));
+        return ConfirmRow(hFrame, nTowerRow);
+    }
+    std::string ConfirmRow(HWND hFrame, int nTowerRow)
+    {
+        if (nTowerRow > 0)
+            EXPECT_TRUE(ClickAt(hFrame, 530, 26 + 18 * nTowerRow));
+        EXPECT_TRUE(ClickAt(hFrame, 530, 330));  // "MAPOK"
+        EXPECT_TRUE(WaitForWindowGone(hFrame, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(m_hDlg) != FALSE; }, 5000));
+        return ControlText(m_hDlg, m_nLastBand == 1 ? 1077 : 1078);
+    }
+
+    PlaceBook m_book;
+    std::unique_ptr<ChildProcess> m_process;
+    HWND m_hDlg = nullptr;
+    int m_nLastBand = 1;
+};
+
+TEST_F(PlaceSearchProgram, SearchIsOwnedByTheFrameCentredOnItAndListsAReadingsPlacesBestFirst)
+{
+    HWND hFrame = OpenFrame(1063);
+    ASSERT_NE(hFrame, nullptr);
+    HWND hSearch = OpenSearch(hFrame);
+    ASSERT_NE(hSearch, nullptr);
+    EXPECT_EQ(GetWindow(hSearch, GW_OWNER), hFrame);
+    EXPECT_FALSE(IsWindowEnabled(hFrame));
+    RECT rcFrame, rcSearch;
+    GetWindowRect(hFrame, &rcFrame);
+    GetWindowRect(hSearch, &rcSearch);
+    EXPECT_NEAR((rcSearch.left + rcSearch.right) / 2, (rcFrame.left + rcFrame.right) / 2, 1);
+    EXPECT_NEAR((rcSearch.top + rcSearch.bottom) / 2, (rcFrame.top + rcFrame.bottom) / 2, 1);
+    const std::vector<std::string> texts = StaticTexts(hSearch);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Ansi("市区町村の名前か、よみを入れてください")), texts.end());
+    EXPECT_EQ(ControlText(hSearch, IDCANCEL), Ansi("キャンセル"));
+    EXPECT_TRUE(search::Rows(hSearch).empty());
+
+    // A reading: 鹿児島市 first, then the towns of its prefecture, as many as the list shows.
+    Type(hSearch, "かごしま");
+    const std::vector<std::string> rows = search::Rows(hSearch);
+    ASSERT_GT(rows.size(), 1u);
+    EXPECT_EQ((int)rows.size(), search::RowsThatFit(hSearch));
+    EXPECT_EQ(rows[0], Ansi("鹿児島県 鹿児島市"));
+    for (const std::string &row : rows)
+        EXPECT_TRUE(search::StartsWith(row, Ansi("鹿児島県 "))) << row;
+    EXPECT_EQ(SendMessageA(GetDlgItem(hSearch, search::kList), LB_GETCURSEL, 0, 0), 0);
+
+    // A prefecture typed alone: Tokyo's wards come first.
+    Type(hSearch, "東京");
+    for (const std::string &row : search::Rows(hSearch))
+        EXPECT_TRUE(search::StartsWith(row, Ansi("東京都 ")) && search::EndsWith(row, Ansi("区"))) << row;
+    EXPECT_EQ((int)search::Rows(hSearch).size(), search::RowsThatFit(hSearch));
+    EXPECT_EQ(search::Rows(hSearch).front(), Ansi("東京都 千代田区"));
+
+    ASSERT_TRUE(PressDialogButton(hSearch, IDCANCEL));
+    ASSERT_TRUE(WaitForWindowGone(hSearch, 5000));
+    ASSERT_TRUE(PostMessageA(hFrame, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(WaitForWindowGone(hFrame, 5000));
+    PressAndWaitForEnd(m_hDlg, IDCANCEL, *m_process);
+}
+
+TEST_F(PlaceSearchProgram, NothingMatchedChoosesNothingAndEscLeavesTheOverview)
+{
+    const std::string strIni = Ini();
+    HWND hFrame = OpenFrame(1063);
+    ASSERT_NE(hFrame, nullptr);
+    HWND hSearch = OpenSearch(hFrame);
+    ASSERT_NE(hSearch, nullptr);
+    HWND hText = GetDlgItem(hSearch, search::kText);
+    for (const char *pszText : {"ぬぬぬ", ""}) {
+        SCOPED_TRACE(pszText);
+        Type(hSearch, "かごしま");
+        Type(hSearch, pszText);
+        EXPECT_TRUE(search::Rows(hSearch).empty());
+        // Enter in the text box, and the OK button: the dialog stays, nothing opens.
+        ASSERT_TRUE(PostMessageA(hText, WM_KEYDOWN, VK_RETURN, 1));
+        ASSERT_TRUE(PressDialogButton(hSearch, IDOK));
+        Sleep(300);
+        EXPECT_TRUE(IsWindow(hSearch));
+        EXPECT_EQ(GetDlgItem(hFrame, 2), nullptr);
+    }
+    // Esc: back to the overview as it was.
+    Type(hSearch, "かごしま");
+    ASSERT_TRUE(PostMessageA(hText, WM_KEYDOWN, VK_ESCAPE, 1));
+    ASSERT_TRUE(WaitForWindowGone(hSearch, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(hFrame) != FALSE; }, 3000));
+    EXPECT_NE(GetDlgItem(hFrame, 1), nullptr);
+    EXPECT_EQ(GetDlgItem(hFrame, 2), nullptr);
+    // The overview still picks the area, and CANCEL still closes the frame.
+    ASSERT_TRUE(ClickAt(hFrame, 530, 350));
+    ASSERT_TRUE(WaitForWindowGone(hFrame, 5000));
+    EXPECT_EQ(ControlText(m_hDlg, 1077), "");
+    PressAndWaitForEnd(m_hDlg, IDOK, *m_process);
+    EXPECT_EQ(Ini(), strIni);
+}
+
+// Ways of choosing a row of the list; each must confirm the tower that the
+// overview click and the map click at that place's office give.
+struct ChoiceCase {
+    const char *pszName;
+    int nChangeButton;
+    const char *pszText;  // UTF-8
+    int nRow;             // the row chosen
+    int nTowerRow;        // the tower row confirmed on the list
+    void (*pfnChoose)(HWND hSearch, int nRow);
+};
+
+void ChooseWithEnter(HWND hSearch, int)
+{
+    ASSERT_TRUE(PostMessageA(GetDlgItem(hSearch, search::kText), WM_KEYDOWN, VK_RETURN, 1));
+}
+void ChooseWithOk(HWND hSearch, int nRow)
+{
+    ASSERT_EQ(SendMessageA(GetDlgItem(hSearch, search::kList), LB_SETCURSEL, nRow, 0), nRow);
+    ASSERT_TRUE(PressDialogButton(hSearch, IDOK));
+}
+void ChooseWithDoubleClick(HWND hSearch, int nRow)
+{
+    HWND hList = GetDlgItem(hSearch, search::kList);
+    const int nHeight = (int)SendMessageA(hList, LB_GETITEMHEIGHT, 0, 0);
+    const LPARAM lPoint = MAKELPARAM(10, nHeight * nRow + nHeight / 2);
+    ASSERT_TRUE(PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, lPoint));
+    ASSERT_TRUE(PostMessageA(hList, WM_LBUTTONUP, 0, lPoint));
+    ASSERT_TRUE(PostMessageA(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, lPoint));
+    ASSERT_TRUE(PostMessageA(hList, WM_LBUTTONUP, 0, lPoint));
+}
+
+class PlaceChoiceProgram : public PlaceSearchProgram, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(PlaceChoiceProgram, ConfirmsTheTowerOfAClickAtTheOfficeAndSavesItOnOk)
+{
+    const ChoiceCase &c = GetParam();
+    m_nLastBand = c.nChangeButton == 1063 ? 1 : 2;
+    const Place &place = PlaceOfRow(c.pszText, c.nRow);
+    const std::string strByClicks = ConfirmByClicks(c.nChangeButton, place, c.nTowerRow);
+    ASSERT_FALSE(strByClicks.empty());
+    // Again by name: the frame opens afresh on the overview.
+    HWND hFrame = OpenFrame(c.nChangeButton);
+    ASSERT_NE(hFrame, nullptr);
+    HWND hSearch = OpenSearch(hFrame);
+    ASSERT_NE(hSearch, nullptr);
+    Type(hSearch, c.pszText);
+    c.pfnChoose(hSearch, c.nRow);
+    ASSERT_TRUE(WaitForWindowGone(hSearch, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return GetDlgItem(hFrame, 2) != nullptr; }, 5000)) << "no map view";
+    EXPECT_EQ(GetDlgItem(hFrame, 1), nullptr);
+    EXPECT_EQ(ConfirmRow(hFrame, c.nTowerRow), strByClicks);
+    PressAndWaitForEnd(m_hDlg, IDOK, *m_process);
+    EXPECT_EQ(Key(m_nLastBand == 1 ? "VHFTOWER" : "UHFTOWER"), strByClicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PlaceChoiceProgram, ::testing::Values(
+    ChoiceCase{"KagoshimaWithEnterVhf", 1063, "かごしま", 0, 0, ChooseWithEnter},
+    ChoiceCase{"KagoshimaSecondTowerUhf", 1064, "かごしま", 0, 1, ChooseWithEnter},
+    ChoiceCase{"SecondRowWithADoubleClick", 1063, "かごしま", 1, 0, ChooseWithDoubleClick},
+    ChoiceCase{"TokyoWardWithTheOkButton", 1064, "東京", 2, 0, ChooseWithOk},
+    ChoiceCase{"IshigakiInTheSouthernRow", 1063, "いしがき", 0, 0, ChooseWithEnter}),
+    [](const ::testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.pszName); });
 
 // The screen-settings launcher, against the stand-in ZEBOVC.EXE.
 namespace launch {

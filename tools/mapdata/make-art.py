@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Draws MAPTUNE's pane pictures: arrow keys, the OK and cancel faces, the
-arrow pad's frame and the background of a tower-list row, 4 bits a pixel,
+"""Draws MAPTUNE's pane pictures: arrow keys, the OK, cancel and place search
+faces, the arrow pad's frame and the background of a tower-list row, 4 bits a pixel,
 run-length encoded (BI_RLE4) with the four colours white, light grey, dark
 grey and black; and the unused 48 x 48 16-colour picture "DUMMY".
 
 usage: make-art.py OUT_DIR   (writes NAME.bmp for each picture and manifest-art.tsv)
+
+Japanese faces are drawn in IPA Gothic through Pillow: run it with Debian's python3.
 """
 import os
 import struct
@@ -92,6 +94,19 @@ def text(img, s, cx, cy):
                     img[y0 + y][x0 + i * 6 + x] = B
 
 
+def japanese_face(w, h, label):
+    """A button face with a Japanese label in IPA Gothic 12 px, centred."""
+    import maplabels  # Pillow: only for these faces
+    img = blank(w, h)
+    raised(img, 0, 0, w, h)
+    tw, th, ink, _ = maplabels.Glyphs(12).render(label)
+    # The rendering's box includes a one-pixel halo around the letters.
+    x0, y0 = (w - tw) // 2 - 1, (h - th) // 2 - 1
+    for x, y in ink:
+        img[y0 + y][x0 + x] = B
+    return img
+
+
 def arrow_key(w, h, direction):
     img = blank(w, h)
     raised(img, 0, 0, w, h)
@@ -144,6 +159,7 @@ PICTURES = [
     ('CLRIGHT', lambda: arrow_key(33, 32, 'right')),
     ('MAPOK', lambda: face(101, 21, 'OK')),
     ('MAPCAN', lambda: face(101, 21, 'CANCEL')),
+    ('MAPFIND', lambda: japanese_face(101, 21, '地名で探す')),
     ('MAPMOVE', pad_frame),
     ('MADO', row_background),
 ]

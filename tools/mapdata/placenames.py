@@ -58,3 +58,18 @@ def places(municipalities_csv, prefectures_csv):
         found.append((rank, label_text(name), float(r['lat']), float(r['lng'])))
     assert sum(1 for p in found if p[0] == CAPITAL) == 47, 'a capital is missing from the office list'
     return sorted(found, key=lambda p: p[0])
+
+
+def offices(municipalities_csv, prefectures_csv):
+    """Every municipal office, the wards of the designated cities and Tokyo's
+    wards included, for finding a place by its name: (prefectures, offices),
+    the prefectures in the list's order as (name, reading, short name, short
+    reading), the offices in the list's order as (prefecture index, name,
+    reading, lat, lon). A ward is named with its city (札幌市中央区)."""
+    prefectures = [(r['pref'], r['prefkana'], r['prefshort'], r['prefshortkana']) for r in rows(prefectures_csv)]
+    index = {p[0]: i for i, p in enumerate(prefectures)}
+    found = []
+    for r in rows(municipalities_csv):
+        found.append((index[r['pref']], r['city'].replace(' ', ''), r['citykana'].replace(' ', ''),
+                      float(r['lat']), float(r['lng'])))
+    return prefectures, found

@@ -61,7 +61,7 @@ report() {  # report FILE PROBLEMS...
 
 # What ships: a missing file fails by name (a lost program would otherwise
 # take its own checks with it).
-shipped=(MAPTUNE.exe pexdrv.dll kelpora.exe Drovimax.exe TVMAP.JPN VMAP2CH.DIC UMAP2CH.DIC Quorlin.msi お読みください.txt
+shipped=(MAPTUNE.exe pexdrv.dll kelpora.exe Drovimax.exe TVMAP.JPN VMAP2CH.DIC UMAP2CH.DIC TVPLACE.DIC Quorlin.msi お読みください.txt
   sdk/README.md sdk/docs/pexdrv.md sdk/include/pexdrv.h sdk/lib/libpexdrv.a sdk/lib/pexdrv.lib
   sdk/lib/pexdrv.def sdk/sample/DemoReceiver.cpp)
 missing=()

@@ -25,7 +25,7 @@ check "no ProgramFiles64Folder" bash -c '! grep -q ProgramFiles64Folder <<<"$1"'
 # Component attribute 256: a 64-bit component.
 check "no 64-bit component" \
   bash -c '[ -n "$1" ] && awk -F"\t" "int(\$4 / 256) % 2 == 1 { bad = 1 } END { exit bad }" <<<"$1"' _ "$(table Component)"
-expected="Drovimax.exe MAPTUNE.exe README.TXT|お読みください.txt TVMAP.JPN UMAP2CH.DIC VMAP2CH.DIC kelpora.exe pexdrv.dll"
+expected="Drovimax.exe MAPTUNE.exe README.TXT|お読みください.txt TVMAP.JPN TVPLACE.DIC UMAP2CH.DIC VMAP2CH.DIC kelpora.exe pexdrv.dll"
 check "files: $expected" \
   test "$(table File | cut -f3 | sort | tr '\n' ' ' | sed 's/ $//')" = "$expected"
 

@@ -8,6 +8,8 @@
 //   WinDriver click CLASS CAPTION X Y [CHILD]   left click at client point (X, Y)
 //                                               of it, or of its child window
 //                                               CHILD (waited for)
+//   WinDriver type CLASS CAPTION CONTROL_ID TEXT set the text of one of its
+//                                               controls, as typing it would
 //   WinDriver enabled CLASS CAPTION [TIMEOUT_MS] wait until it is enabled
 //   WinDriver watch-session LOG_FILE            keep a window that logs the end
 //                                               of the session to LOG_FILE
@@ -89,6 +91,10 @@ int main(int argc, char **argv)
         if (argc == 7)
             WaitUntil([&] { return (hTarget = GetDlgItem(hWnd, std::atoi(argv[6]))) != nullptr; }, dwTimeout);
         return hTarget && ClickAt(hTarget, std::atoi(argv[4]), std::atoi(argv[5])) ? 0 : 1;
+    }
+    if (std::strcmp(pszCommand, "type") == 0 && argc == 6) {
+        HWND hControl = GetDlgItem(hWnd, std::atoi(argv[4]));
+        return hControl && SendMessageA(hControl, WM_SETTEXT, 0, (LPARAM)argv[5]) ? 0 : 1;
     }
     if (std::strcmp(pszCommand, "enabled") == 0) {
         const DWORD dwWait = argc > 4 ? static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)) : 10000;

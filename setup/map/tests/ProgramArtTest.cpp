@@ -17,6 +17,7 @@ TEST(ProgramArt, EveryPictureIsAResourceOfTheProgram)
     const struct { const char *name; LONG w, h; WORD bits; DWORD compression; } pictures[] = {
         {"CLUP", 32, 34, 4, BI_RLE4},    {"CLDOWN", 32, 33, 4, BI_RLE4},    {"CLLEFT", 34, 32, 4, BI_RLE4},
         {"CLRIGHT", 33, 32, 4, BI_RLE4}, {"MAPOK", 101, 21, 4, BI_RLE4},    {"MAPCAN", 101, 21, 4, BI_RLE4},
+        {"MAPFIND", 101, 21, 4, BI_RLE4},
         {"MAPMOVE", 101, 101, 4, BI_RLE4}, {"MADO", 93, 16, 4, BI_RLE4},    {"JMAP", 480, 360, 8, BI_RLE8},
         {"DUMMY", 48, 48, 4, BI_RGB},
     };

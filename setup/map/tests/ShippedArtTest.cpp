@@ -54,7 +54,7 @@ TEST(ShippedArt, EveryBitmapRoundTripsToItsDrawing)
     // The pane sizes bind: they set the panes' rectangles.
     const std::map<std::string, std::pair<int, int>> sizes = {
         {"CLUP", {32, 34}}, {"CLDOWN", {32, 33}}, {"CLLEFT", {34, 32}},   {"CLRIGHT", {33, 32}},
-        {"MAPOK", {101, 21}}, {"MAPCAN", {101, 21}}, {"MAPMOVE", {101, 101}}, {"MADO", {93, 16}},
+        {"MAPOK", {101, 21}}, {"MAPCAN", {101, 21}}, {"MAPFIND", {101, 21}}, {"MAPMOVE", {101, 101}}, {"MADO", {93, 16}},
         {"JMAP", {480, 360}},
     };
     ASSERT_EQ(manifest.size(), sizes.size());
