@@ -3,7 +3,7 @@
 # Wine with the shipped data; with a file name it also saves the map view.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-. tools/wine/test-arch.sh
+. tools/test-arch.sh
 dir=$(test_build_dir)
 cmake --build "$dir" --target MapBench >/dev/null
 winpath() { echo "Z:$(realpath -m "$1" | tr / '\\')"; }

@@ -7,7 +7,7 @@
 # of the place search over the shipped place file.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-. tools/wine/test-arch.sh
+. tools/test-arch.sh
 dir=$(test_build_dir)
 cmake --build "$dir" --target MaptuneBench SearchBench >/dev/null
 bash tools/wine/wine-run.sh "$PWD/$dir/wineprefix" "$dir/bin/MaptuneBench.exe" "Z:$(realpath data | tr / '\\')"

@@ -15,7 +15,7 @@ if [ -n "$free_mb" ] && [ "$free_mb" -lt 4096 ]; then
   echo "warning: only $free_mb MB free on this disk; a full test run needs about 3 GB" >&2
 fi
 bash tools/build.sh || exit 1
-. tools/wine/test-arch.sh
+. tools/test-arch.sh
 . tools/wine/windows-modes.sh
 
 suites=("$@"); [ $# -gt 0 ] || suites=(host win64 win32 "${WINDOWS_MODES[@]/#/win32-}")

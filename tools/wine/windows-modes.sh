@@ -1,4 +1,4 @@
-# Sourced by tools/test.sh after tools/wine/test-arch.sh: the 32-bit lane's
+# Sourced by tools/test.sh after tools/test-arch.sh: the 32-bit lane's
 # whole-program tests of the shipped files, run again with the Wine prefix
 # reporting Windows 98, 2000 and XP, so that what depends on the reported
 # version (our programs, the C runtime, Wine itself) runs as on those systems.

@@ -30,3 +30,10 @@ i686_run() {
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
       printf "$0" >/proc/sys/fs/binfmt_misc/register && exec "$@"' "$handler" "$@"
 }
+
+# Run rather than sourced (bash tools/test-arch.sh): say what this machine does.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  if [ $I386_NATIVE = 1 ]; then echo "32-bit code runs natively here"
+  else echo "32-bit code does not run natively here: the 32-bit suite runs under qemu-i386"; fi
+  echo "TEST_ARCH=$TEST_ARCH (run scripts and benchmarks use $(test_build_dir))"
+fi
