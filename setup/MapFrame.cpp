@@ -166,12 +166,9 @@ BITMAPINFO *LoadMapColourHeader()
     if (!pFile)
         return nullptr;
     BITMAPINFO *pHeader = static_cast<BITMAPINFO *>(::GlobalAlloc(GPTR, kMapHeaderSize));
-    if (pHeader) {
-        // A short file leaves the rest of the block zero.
-        if (std::fseek(pFile, kMapHeaderOffset, SEEK_SET) == 0)
-            std::fread(pHeader, 1, kMapHeaderSize, pFile);
-        pHeader->bmiHeader.biWidth = kMapTileWidth;
-        pHeader->bmiHeader.biHeight = kMapTileHeight;
+    if (pHeader && !ReadMapHeader(pFile, reinterpret_cast<uint8_t *>(pHeader))) {
+        ::GlobalFree(pHeader);
+        pHeader = nullptr;
     }
     std::fclose(pFile);
     return pHeader;
@@ -225,7 +222,7 @@ CMapFrame::CMapFrame(CWnd *pOwner) : CPaneWindow(BuildMapFrameTree, kTitle, kFra
     CentreOverOwner();
     m_pbmiHeader = LoadMapColourHeader();
     if (m_pbmiHeader)
-        m_hPalette = CreateDibPalette(m_pbmiHeader);
+        m_hPalette = CreateDibPalette(m_pbmiHeader, kMapHeaderSize);
     m_pWideWnd = new CWideWnd(this, 1);
     if (m_pOwner)
         m_pOwner->EnableWindow(FALSE);

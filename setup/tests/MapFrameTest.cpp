@@ -228,6 +228,80 @@ TEST_F(MapFrameTest, PaletteChangeOfAnotherWindowRepaintsTheMapWindows)
     EXPECT_TRUE(needsPaint());
 }
 
+// A colour header that does not describe the tiles makes the frame behave as
+// without the map file: no header, no palette, no tiles, no towers, no scroll.
+TEST_F(MapFrameTest, AHeaderNotDescribingTheTilesCountsAsNoMapFile)
+{
+    const struct { const char *what; int nOffset, nBytes; uint32_t nValue; } cases[] = {
+        {"biSize 12", 0, 4, 12},          {"biSize 124", 0, 4, 124},       {"biPlanes 0", 12, 2, 0},
+        {"biPlanes 2", 12, 2, 2},         {"biBitCount 4", 14, 2, 4},      {"biBitCount 32", 14, 2, 32},
+        {"biCompression BI_RLE8", 16, 4, 1}, {"biCompression BI_BITFIELDS", 16, 4, 3},
+        {"biClrUsed 255", 32, 4, 255},    {"biClrUsed 257", 32, 4, 257},   {"biClrUsed 65535", 32, 4, 65535},
+        {"biClrUsed 0xFFFFFFFF", 32, 4, 0xFFFFFFFF}, {"no header at all", -1, 0, 0}, {"no map file", -2, 0, 0},
+    };
+    const std::string strMap = std::string(g_szModuleDir) + "TVMAP.JPN";
+    for (const auto &c : cases) {
+        m_pFrame->DestroyWindow();
+        Pump();
+        ASSERT_EQ(g_pMapFrame, nullptr) << c.what;
+        // A tile under the view's centre, so that a map that is read shows.
+        std::string map(4096 + 1064, '\0');
+        map[4096] = 40;
+        map[4096 + 12] = 1;
+        map[4096 + 14] = 8;
+        std::string entry;
+        Put(entry, (uint32_t)map.size(), 4);
+        map.replace((10 * 32 + 10) * 4, 4, entry);
+        map += std::string(19200, '\x01');
+        if (c.nOffset >= 0) {
+            std::string field;
+            Put(field, c.nValue, c.nBytes);
+            map.replace(4096 + c.nOffset, c.nBytes, field);
+        } else if (c.nOffset == -1) {
+            map.resize(4096 + 39);
+        }
+        if (c.nOffset == -2)
+            DeleteFileA(strMap.c_str());
+        else
+            testfiles::WriteFile(strMap, map);
+        m_pFrame = new CMapFrame(&m_owner);
+        g_pMapFrame = m_pFrame;
+        EXPECT_EQ(m_pFrame->m_pbmiHeader, nullptr) << c.what;
+        EXPECT_EQ(m_pFrame->m_hPalette, nullptr) << c.what;
+        DibCanvas canvas(583, 394);
+        Paint(canvas);  // the overview and the chrome paint as ever
+        PickAreaAndHome();
+        CMapWnd *pView = m_pFrame->m_pMapWnd;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(pView->m_hTile[row][col], nullptr) << c.what;
+        EXPECT_EQ(m_pFrame->CandidateCount(), 0) << c.what;
+        EXPECT_EQ(g_pszPrompt, g_szHomePrompt) << c.what;
+        EXPECT_FALSE(pView->ScrollEast()) << c.what;
+        DibCanvas view(480, 360);
+        CDC dc;
+        dc.Attach(view.dc());
+        pView->PaintView(&dc, CRect(0, 0, 480, 360));
+        dc.Detach();
+        EXPECT_EQ(view.Count(CRect(0, 0, 480, 360), RGB(0, 0, 128)), 480 * 360) << c.what;
+    }
+    // The same file with its header whole is a map again.
+    m_pFrame->DestroyWindow();
+    Pump();
+    std::string map(4096 + 1064, '\0');
+    map[4096] = 40;
+    map[4096 + 12] = 1;
+    map[4096 + 14] = 8;
+    map[4096 + 33] = 1;  // biClrUsed 256
+    testfiles::WriteFile(strMap, map);
+    m_pFrame = new CMapFrame(&m_owner);
+    g_pMapFrame = m_pFrame;
+    EXPECT_NE(m_pFrame->m_pbmiHeader, nullptr);
+    EXPECT_NE(m_pFrame->m_hPalette, nullptr);
+    PickAreaAndHome();
+    EXPECT_EQ(m_pFrame->CandidateCount(), 2);
+}
+
 TEST_F(MapFrameTest, DestroyedDirectlyItPostsNothingAndGivesTheOwnerBack)
 {
     PickAreaAndHome();

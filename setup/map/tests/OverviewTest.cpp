@@ -150,7 +150,7 @@ TEST(Overview, RepaintsDrawTheSamePixelsThroughPaletteChanges)
 
     CTestMapHost host;
     CWideWnd *pWide = new CWideWnd(&host, 1);
-    HPALETTE hMapPalette = CreateDibPalette(pInfo);
+    HPALETTE hMapPalette = CreateDibPalette(pInfo, 40 + 256 * 4);
     ASSERT_NE(hMapPalette, nullptr);
     // A palette of other colours: grey steps.
     struct {
