@@ -299,14 +299,16 @@ TEST_F(PaneTree, ThePressingPaneGetsMovesAndTheReleaseUnderCapture)
     // The release is reported after the capture pane was cleared.
     EXPECT_EQ(g_log, (std::vector<std::string>{"Q down 15,15 captured", "Q move -50,270 captured", "Q up 170,110"}));
 
-    // Another window's capture: moves and releases are not ours.
+    // Another window takes the capture: the press ends as a release off the
+    // pane (its far corner, outside it), and later moves and releases are not ours.
     g_log.clear();
     SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 100));
     HWND hOther = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
     SetCapture(hOther);
+    EXPECT_EQ(g_pCapturePane, nullptr);
     SendMessageA(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 10));
     SendMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-    EXPECT_EQ(g_log, std::vector<std::string>{"R down 150,100 captured"});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"R down 150,100 captured", "R move 200,150", "R up 200,150"}));
     ReleaseCapture();
     DestroyWindow(hOther);
     pWnd->DestroyWindow();
