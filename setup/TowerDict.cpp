@@ -1,12 +1,14 @@
 #include "TowerDict.h"
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// The readers take the dictionary as a stdio file, as the program does, or
-// as bytes in memory, as the fuzzer does; both follow the rules of a disk
-// file: any position at or past the end can be sought, reads there fail.
+// The readers take the dictionary as bytes in memory, as the program and the
+// fuzzer do, or as a stdio file, for a file too large to read whole; both
+// follow the rules of a disk file: any position at or past the end can be
+// sought, reads there fail.
 class FileSource {
 public:
     explicit FileSource(FILE *pFile) : m_pFile(pFile) {}
@@ -243,10 +245,36 @@ int Apply(ChannelTable *pTable, Source &source, const std::string &strTowerName)
 
 } // namespace
 
-std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY)
+namespace {
+
+// A dictionary is small (the shipped ones under 30 KB): it is read whole in
+// one go and walked in memory, as the fuzzer walks it, which under Wine takes
+// a fraction of a millisecond where a seek and a read per field took several.
+// A file of nDiskWalkFrom bytes or more (none of ours) is walked on disk.
+template <class Walk>
+auto WalkDictionary(FILE *pFile, long nDiskWalkFrom, Walk walk)
 {
+    std::vector<unsigned char> bytes;
+    long nSize = -1;
+    if (std::fseek(pFile, 0, SEEK_END) == 0)
+        nSize = std::ftell(pFile);
+    if (nSize >= 0 && nSize < nDiskWalkFrom && std::fseek(pFile, 0, SEEK_SET) == 0) {
+        bytes.resize((size_t)nSize);
+        if (nSize == 0 || std::fread(bytes.data(), 1, (size_t)nSize, pFile) == (size_t)nSize) {
+            MemorySource source(bytes.data(), bytes.size());
+            return walk(source);
+        }
+    }
+    std::clearerr(pFile);
     FileSource source(pFile);
-    return FindBest(source, nHomeX, nHomeY);
+    return walk(source);
+}
+
+} // namespace
+
+std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY, long nDiskWalkFrom)
+{
+    return WalkDictionary(pFile, nDiskWalkFrom, [&](auto &source) { return FindBest(source, nHomeX, nHomeY); });
 }
 
 std::string FindBestTower(const unsigned char *pData, size_t nSize, long nHomeX, long nHomeY)
@@ -255,10 +283,9 @@ std::string FindBestTower(const unsigned char *pData, size_t nSize, long nHomeX,
     return FindBest(source, nHomeX, nHomeY);
 }
 
-int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName)
+int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName, long nDiskWalkFrom)
 {
-    FileSource source(pFile);
-    return Apply(pTable, source, strTowerName);
+    return WalkDictionary(pFile, nDiskWalkFrom, [&](auto &source) { return Apply(pTable, source, strTowerName); });
 }
 
 int ApplyTowerChannels(ChannelTable *pTable, const unsigned char *pData, size_t nSize,
