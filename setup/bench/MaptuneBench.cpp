@@ -1,7 +1,9 @@
 // Speed of MAPTUNE as a user meets it, printed as figures:
 //  - from the program's start to its dialog shown, beside a program that only
-//    shows a small dialog (the floor any dialog program pays under Wine), also
-//    with a home in K7MAP.INI from which it proposes the towers, and the ratios;
+//    shows a small dialog (the floor any dialog program pays under Wine) and
+//    beside the same program showing MAPTUNE's dialog template (what its eleven
+//    controls cost), also with a home in K7MAP.INI from which it proposes the
+//    towers, and the ratios;
 //  - from "変更" to the map frame painted with its overview;
 //  - from the click on the overview to the map view painted;
 //  - from a click on the map to the ranked tower list painted;
@@ -58,10 +60,10 @@ std::string Dir(const char *pszPath)
 
 // Seconds from CreateProcess to the dialog with that caption visible; the
 // dialog is then cancelled and the program waited for.
-double StartToDialog(const std::string &strProgram, const std::string &strCaption)
+double StartToDialog(const std::string &strProgram, const std::string &strCaption, const std::string &strArgs = "")
 {
     const double t0 = Now();
-    ChildProcess process(strProgram);
+    ChildProcess process(strProgram, strArgs);
     if (!process.Started())
         return -1;
     while (Now() - t0 <= 30) {
@@ -217,24 +219,28 @@ int main(int argc, char **argv)
     WritePrivateProfileStringA("K7Atlas", "MyHomeLocation", szHome, (strHome + "K7MAP.INI").c_str());
 
     const int nStarts = 10;
-    std::vector<double> floor, maptune, proposing;
+    std::vector<double> floor, floorTemplate, maptune, proposing;
     StartToDialog(strBin + "MinDialog.exe", "MinDialog");  // warm up
     for (int i = 0; i < nStarts; ++i) {
         floor.push_back(StartToDialog(strBin + "MinDialog.exe", "MinDialog"));
+        floorTemplate.push_back(StartToDialog(strBin + "MinDialog.exe", kMainCaption, "/maptune"));
         maptune.push_back(StartToDialog(strRun + "MAPTUNE.exe", kMainCaption));
         proposing.push_back(StartToDialog(strHome + "MAPTUNE.exe", kMainCaption));
     }
-    for (const auto *pTimes : {&floor, &maptune, &proposing}) {
+    for (const auto *pTimes : {&floor, &floorTemplate, &maptune, &proposing}) {
         if (std::count(pTimes->begin(), pTimes->end(), -1.0)) {
             std::fprintf(stderr, "a program did not show its dialog\n");
             return 1;
         }
     }
     Report("start to dialog shown: minimal dialog program", floor);
+    Report("start to dialog shown: minimal, MAPTUNE's template", floorTemplate);
     Report("start to dialog shown: MAPTUNE.exe", maptune);
     Report("start to dialog shown: MAPTUNE.exe, towers proposed", proposing);
     ReportRatio("MAPTUNE.exe / minimal dialog program", maptune, floor);
     ReportRatio("MAPTUNE.exe, towers proposed / minimal", proposing, floor);
+    ReportRatio("MAPTUNE.exe / minimal on MAPTUNE's template", maptune, floorTemplate);
+    ReportRatio("towers proposed / minimal on MAPTUNE's template", proposing, floorTemplate);
 
     // The home's point on the overview, and in the view that opens centred on its tile.
     const double px = mapgrid::PixelX(dHomeLon), py = mapgrid::PixelY(dHomeLat);
