@@ -13,11 +13,11 @@ void DecodeWith(RleDecoder pfnDecode, WORD nBitCount, const BITMAPINFOHEADER *pH
 {
     *ppHeader = nullptr;
     *ppBits = nullptr;
-    const size_t nStride = nBitCount == 8 ? DibStride8(pHeader->biWidth) : DibStride4(pHeader->biWidth);
+    size_t nStride;
+    uint32_t nImage;
     // Sizes no bitmap of ours comes near count as a failed allocation.
-    if (nStride == 0 || pHeader->biHeight <= 0 || nStride > MAXDWORD / (DWORD)pHeader->biHeight)
+    if (!DibDecodedSize(pHeader->biWidth, pHeader->biHeight, nBitCount, &nStride, &nImage))
         return;
-    const DWORD nImage = (DWORD)(nStride * (DWORD)pHeader->biHeight);
     const DWORD nColors = DibColorCount(pHeader->biClrUsed, pHeader->biBitCount);
     if (nColors > 256)
         return;
