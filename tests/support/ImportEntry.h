@@ -11,4 +11,19 @@ void **FindImportEntry(const char *pszFunction);
 // Points the entry at pTarget.
 void SetImportEntry(void **ppEntry, void *pTarget);
 
+// The entry of pszFunction pointed at pStandIn for the object's lifetime
+// (std::invalid_argument when the program does not import it).
+class ImportStandIn {
+public:
+    ImportStandIn(const char *pszFunction, void *pStandIn);
+    ~ImportStandIn();
+    ImportStandIn(const ImportStandIn &) = delete;
+    ImportStandIn &operator=(const ImportStandIn &) = delete;
+    void *Real() const { return m_pReal; }  // what the entry held
+
+private:
+    void **m_ppEntry;
+    void *m_pReal;
+};
+
 } // namespace testsupport
