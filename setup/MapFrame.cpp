@@ -10,10 +10,11 @@ CPicture *g_pRowPicture = nullptr;
 // "ＭＳ ゴシック"
 const char g_szMapFont[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 
+// "ＴＶ中継塔名"
+const char g_szListTitle[] = "\x82\x73\x82\x75\x92\x86\x8C\x70\x93\x83\x96\xBC";
+
 namespace {
 
-// "ＴＶ中継塔名", the heading of the tower list.
-const char kListTitle[] = "\x82\x73\x82\x75\x92\x86\x8C\x70\x93\x83\x96\xBC";
 const char kTitle[] = "K7TVMAP";
 const DWORD kFrameStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 const COLORREF kRowGrey = RGB(192, 192, 192);
@@ -65,9 +66,9 @@ int DrawListHeader(CPane *, CDC *pDC, RECT rc)
     RECT rcTitle = {rc.left + 3, rc.top + 1, rc.right - 3, rc.top + 15};
     ::OffsetRect(&rcTitle, 1, 2);
     // Black text with a white shadow to the right.
-    DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, 12, 0, kListTitle, &rcTitle, DT_LEFT);
+    DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, 12, 0, g_szListTitle, &rcTitle, DT_LEFT);
     ::OffsetRect(&rcTitle, -1, 0);
-    DrawLabelText(*pDC, RGB(0, 0, 0), g_szMapFont, 12, 0, kListTitle, &rcTitle, DT_LEFT);
+    DrawLabelText(*pDC, RGB(0, 0, 0), g_szMapFont, 12, 0, g_szListTitle, &rcTitle, DT_LEFT);
     return 0;
 }
 

@@ -16,6 +16,8 @@ extern CPicture *g_pRowPicture;
 
 // The face of every text the frame draws, "ＭＳ ゴシック".
 extern const char g_szMapFont[];
+// The heading of the tower list, "ＴＶ中継塔名".
+extern const char g_szListTitle[];
 
 // The colour header of "TVMAP.JPN" (1064 bytes, in zero-filled fixed global
 // memory, the tile size filled in), which the frame keeps for the map view and

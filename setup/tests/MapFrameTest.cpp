@@ -6,6 +6,7 @@
 #include "FreshFolder.h"
 #include "MapFrame.h"
 #include "TestFiles.h"
+#include "WindowDriver.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <map>
@@ -47,7 +48,7 @@ const COLORREF kGreen = RGB(0, 255, 0), kGrey = RGB(192, 192, 192);
 CRect RowRect(int n) { return CRect(485, 17 + 18 * n, 580, 35 + 18 * n); }
 
 class MapFrameTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         const std::string strDir = testsupport::FreshFolder("mapframe");
@@ -300,6 +301,55 @@ TEST_F(MapFrameTest, AHeaderNotDescribingTheTilesCountsAsNoMapFile)
     EXPECT_NE(m_pFrame->m_hPalette, nullptr);
     PickAreaAndHome();
     EXPECT_EQ(m_pFrame->CandidateCount(), 2);
+}
+
+// The texts the frame shows, byte for byte in Shift-JIS.
+TEST(MapFrameTexts, PromptsHeadingAndFontFace)
+{
+    const struct { const char *pszWhat, *pszShown, *pszUtf8; } texts[] = {
+        {"home prompt", g_szHomePrompt, "自宅付近にマウスを合わせ左クリックしてください"},
+        {"tower prompt", g_szTowerPrompt, "ＴＶ中継塔名にマウスを合わせ左クリックしてください"},
+        {"list heading", g_szListTitle, "ＴＶ中継塔名"},
+        {"font face", g_szMapFont, "ＭＳ ゴシック"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(std::string(t.pszShown), testsupport::Ansi(t.pszUtf8)) << t.pszWhat;
+}
+
+// Whatever row was chosen, the next ranking selects the best tower again.
+TEST_F(MapFrameTest, EveryRankingSelectsTheFirstRowAgain)
+{
+    const struct { const char *what; void (*act)(MapFrameTest *pTest); int nCandidates; } cases[] = {
+        {"a second click on the map",
+         [](MapFrameTest *t) { t->m_pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, 180)); },
+         2},
+        {"a click elsewhere on the map",
+         [](MapFrameTest *t) { t->m_pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 181)); },
+         2},
+        {"a scroll by key and back, then a click",
+         [](MapFrameTest *t) {
+             t->m_pFrame->SendMessage(WM_KEYDOWN, VK_LEFT);
+             t->m_pFrame->SendMessage(WM_KEYDOWN, VK_RIGHT);
+             t->m_pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, 180));
+         },
+         2},
+        {"a scroll by the arrow pad", [](MapFrameTest *t) { t->ClickFrame(567, 268); }, 0},  // the last
+    };
+    PickAreaAndHome();
+    for (const auto &c : cases) {
+        ASSERT_EQ(m_pFrame->CandidateCount(), 2) << c.what;
+        ClickFrame(530, RowRect(1).top + 9);
+        ASSERT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 1) << c.what;
+        c.act(this);
+        Pump();
+        EXPECT_EQ(m_pFrame->CandidateCount(), c.nCandidates) << c.what;
+        EXPECT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 0) << c.what;
+        DibCanvas canvas(583, 394);
+        Paint(canvas);
+        const CRect rc0 = RowRect(0), rc1 = RowRect(1);
+        EXPECT_EQ(canvas.Count(rc0, kGreen), c.nCandidates ? 2 * (rc0.Width() + rc0.Height()) - 4 : 0) << c.what;
+        EXPECT_EQ(canvas.Count(rc1, kGreen), 0) << c.what;
+    }
 }
 
 TEST_F(MapFrameTest, DestroyedDirectlyItPostsNothingAndGivesTheOwnerBack)
