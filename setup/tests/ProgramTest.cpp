@@ -147,27 +147,46 @@ TEST_F(ProgramTest, DialogFollowsItsTemplate)
     EXPECT_FALSE(testfiles::FileExists(m_strDir + "ZEBTV.INI"));
 }
 
-TEST_F(ProgramTest, DeleteAndOkWritesTheTableRebuiltFromTheOtherTower)
+// A band's "削除" and OK: the table rebuilt from the other band's tower alone,
+// the removed band's tower stored empty.
+struct DeleteCase {
+    const char *pszName;
+    int nButton;
+    int nEmptied, nKept;          // the name controls
+    const char *pszKept;          // UTF-8
+    const char *apszChannels[12]; // Channel1..12 afterwards, UTF-8
+    const char *pszVhf, *pszUhf;
+};
+
+class DeleteThenOk : public ProgramTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteThenOk, WritesTheTableRebuiltFromTheOtherTower)
 {
+    const DeleteCase &c = GetParam();
     WriteStoredTowers();
     std::unique_ptr<ChildProcess> process;
     HWND hDlg = Start(process);
     ASSERT_NE(hDlg, nullptr);
-    ASSERT_TRUE(PressDialogButton(hDlg, 1065));
-    WaitUntil([&] { return ControlText(hDlg, 1077).empty(); }, 3000);
-    EXPECT_EQ(ControlText(hDlg, 1077), "");
-    EXPECT_EQ(ControlText(hDlg, 1078), Ansi("八王子"));
+    ASSERT_TRUE(PressDialogButton(hDlg, c.nButton));
+    WaitUntil([&] { return ControlText(hDlg, c.nEmptied).empty(); }, 3000);
+    EXPECT_EQ(ControlText(hDlg, c.nEmptied), "");
+    EXPECT_EQ(ControlText(hDlg, c.nKept), Ansi(c.pszKept));
     PressAndWaitForEnd(hDlg, IDOK, *process);
 
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 12; ++n) {
         const std::string strKey = "Channel" + std::to_string(n);
-        EXPECT_EQ(Key(strKey.c_str()), "") << strKey;
+        EXPECT_EQ(Key(strKey.c_str()), Ansi(c.apszChannels[n - 1])) << strKey;
     }
-    EXPECT_EQ(Key("Channel11"), "42," + Ansi("ｔｖｋ"));
-    EXPECT_EQ(Key("Channel12"), "27," + Ansi("ＮＨＫ総合"));
-    EXPECT_EQ(Key("VHFTOWER"), "");
-    EXPECT_EQ(Key("UHFTOWER"), Ansi("八王子"));
+    EXPECT_EQ(Key("VHFTOWER"), Ansi(c.pszVhf));
+    EXPECT_EQ(Key("UHFTOWER"), Ansi(c.pszUhf));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bands, DeleteThenOk, ::testing::Values(
+    DeleteCase{"Vhf", 1065, 1077, 1078, "八王子",
+               {"", "", "", "", "", "", "", "", "", "", "42,ｔｖｋ", "27,ＮＨＫ総合"}, "", "八王子"},
+    DeleteCase{"Uhf", 1066, 1078, 1077, "東京タワー",
+               {"1,ＮＨＫ総合", "", "", "4,日本テレビ", "", "", "", "", "", "", "", ""}, "東京タワー", ""}),
+    [](const ::testing::TestParamInfo<DeleteCase> &info) { return std::string(info.param.pszName); });
 
 TEST_F(ProgramTest, ConfirmedMapSelectionMarksTheSettingsChanged)
 {
