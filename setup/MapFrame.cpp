@@ -22,9 +22,19 @@ const COLORREF kSelectedOutline = RGB(0, 255, 0);
 // Names longer than this many bytes get a smaller cell to fit the row.
 const int kLongName = 14;
 
+// The map frame whose tree holds the pane: null while the pane's column is
+// out of the tree, or when the tree is in another kind of pane window.
 CMapFrame *FrameOf(CPane *pPane)
 {
-    return static_cast<CMapFrame *>(pPane->GetPaneWindow());
+    CPaneWindow *pWindow = pPane->GetPaneWindow();
+    return pWindow && pWindow->IsKindOf(RUNTIME_CLASS(CMapFrame)) ? static_cast<CMapFrame *>(pWindow) : nullptr;
+}
+
+// The frame's map view, which lists the candidates; null before the area pick.
+CMapWnd *MapViewOf(CPane *pPane)
+{
+    CMapFrame *pFrame = FrameOf(pPane);
+    return pFrame ? pFrame->m_pMapWnd : nullptr;
 }
 
 void RaisedPanel(CDC *pDC, RECT rc)
@@ -75,11 +85,12 @@ int DrawListHeader(CPane *, CDC *pDC, RECT rc)
 int DrawTowerRow(CPane *pPane, CDC *pDC, RECT rc)
 {
     pDC->FillSolidRect(rc, kRowGrey);
-    CMapFrame *pFrame = FrameOf(pPane);
+    // A row is named by its index; rows beyond the candidates stay grey.
+    const CMapWnd *pView = MapViewOf(pPane);
     const int nRow = std::atoi(pPane->m_strName);
-    if (!pFrame || nRow >= pFrame->CandidateCount())
+    if (!pView || nRow < 0 || nRow >= pView->GetCandidateCount())
         return 0;
-    if (nRow == pFrame->m_pMapWnd->GetSelected()) {
+    if (nRow == pView->GetSelected()) {
         HBRUSH hGreen = ::CreateSolidBrush(kSelectedOutline);
         ::FrameRect(*pDC, &rc, hGreen);
         ::DeleteObject(hGreen);
@@ -87,7 +98,7 @@ int DrawTowerRow(CPane *pPane, CDC *pDC, RECT rc)
     ::InflateRect(&rc, -1, -1);
     if (g_pRowPicture)
         g_pRowPicture->Draw(pDC, rc.left, rc.top);
-    const char *pszName = pFrame->m_pMapWnd->GetCandidateName(nRow);
+    const char *pszName = pView->GetCandidateName(nRow);
     DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, lstrlenA(pszName) > kLongName ? -11 : -12, 0, pszName, &rc,
                   DT_LEFT);
     return 0;

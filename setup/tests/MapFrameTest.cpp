@@ -303,6 +303,38 @@ TEST_F(MapFrameTest, AHeaderNotDescribingTheTilesCountsAsNoMapFile)
     EXPECT_EQ(m_pFrame->CandidateCount(), 2);
 }
 
+// The frame's pane tree in a plain pane window (no map frame, no map view):
+// its rows draw grey and its buttons take presses without reaching for a frame.
+TEST(MapFrameTree, InAnotherPaneWindowItsPanesNeedNoFrame)
+{
+    CPaneWindow *pWnd = new CPaneWindow(BuildMapFrameTree, "", WS_POPUP, 0, 0, nullptr);
+    for (int nColumn = 0; nColumn < 2; ++nColumn) {
+        if (nColumn == 1) {  // the tower pick's column in place of the area pick's
+            g_pWidePane->Detach();
+            pWnd->m_pRootPane->AddChild(g_pAreaPane);
+        }
+        DibCanvas canvas(583, 394);
+        CDC dc;
+        dc.Attach(canvas.dc());
+        pWnd->m_pRootPane->Paint(&dc, nullptr, 0, 0);
+        dc.Detach();
+        if (nColumn == 1)
+            EXPECT_EQ(canvas.Count(RowRect(0), kGrey), RowRect(0).Width() * RowRect(0).Height());
+        for (POINT pt : {POINT{530, 26}, POINT{530, 44}, POINT{530, 330}, POINT{530, 352}, POINT{567, 268}}) {
+            pWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+            pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        }
+        MSG msg;
+        EXPECT_FALSE(PeekMessageA(&msg, pWnd->m_hWnd, 0, 0, PM_NOREMOVE)) << "nothing posted to the window";
+        Pump();
+    }
+    delete g_pWidePane;
+    pWnd->DestroyWindow();
+    g_pWidePane = g_pAreaPane = nullptr;
+    g_pRowPicture = nullptr;
+    CPicture::DeleteAll();
+}
+
 // The texts the frame shows, byte for byte in Shift-JIS.
 TEST(MapFrameTexts, PromptsHeadingAndFontFace)
 {
