@@ -220,8 +220,9 @@ TEST_F(Pictures, ALostCaptureReleasesThePressWithoutFiring)
         EXPECT_EQ(g_pCapturePane, nullptr) << c.what;
         EXPECT_NE(GetCapture(), hWnd) << c.what;
         EXPECT_FALSE(pButton->m_wFlags & PBF_PRESSED) << c.what;
-        RECT rc;
+        RECT rc = {};
         EXPECT_TRUE(GetUpdateRect(hWnd, &rc, FALSE)) << c.what << ": the button is repainted";
+        EXPECT_TRUE(rc.left == 10 && rc.top == 10 && rc.right == 16 && rc.bottom == 15) << c.what << ": just the button";
         DibCanvas canvas(40, 30);
         CDC dc;
         dc.Attach(canvas.dc());
