@@ -1,5 +1,5 @@
 // The projection that places real positions on the map grid and in the tower
-// dictionaries (tools/mapgrid.py, which both data generators use, holds the
+// dictionaries (tools/mapdata/mapgrid.py, which both data generators use, holds the
 // same numbers): equirectangular with square pixels at 35 degrees north, 150
 // pixels to a degree of latitude; the 5120 x 3840 pixel map (32 x 32 tiles of
 // 160 x 120 pixels) has latitude 48.0 at its top edge and longitude 114.0 at

@@ -6,7 +6,7 @@
 # frame painted, and the clicks on the overview and the map.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-. tools/test-arch.sh
+. tools/wine/test-arch.sh
 dir=$(test_build_dir)
 cmake --build "$dir" --target MaptuneBench >/dev/null
-bash tools/wine-run.sh "$PWD/$dir/wineprefix" "$dir/bin/MaptuneBench.exe" "Z:$(realpath data | tr / '\\')"
+bash tools/wine/wine-run.sh "$PWD/$dir/wineprefix" "$dir/bin/MaptuneBench.exe" "Z:$(realpath data | tr / '\\')"

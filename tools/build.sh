@@ -25,8 +25,8 @@ configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686-release.
 cmake --build build/win32
 rm -rf dist
 cmake --install build/win32 --prefix dist >/dev/null
-bash tools/package.sh  # dist/Quorlin.msi
-bash tools/readme.sh "dist/お読みください.txt"  # also inside the package; here for installing by hand
+bash tools/release/package.sh  # dist/Quorlin.msi
+bash tools/release/readme.sh "dist/お読みください.txt"  # also inside the package; here for installing by hand
 
 # The tests: the 32-bit build, whose whole-program tests run the programs of
 # dist/, and the 64-bit build, which runs natively under 64-bit Wine.

@@ -10,8 +10,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
 mkdir -p build out
 bash tools/build.sh >build/demo-build.log 2>&1 || { cat build/demo-build.log; exit 1; }
-. tools/test-arch.sh
-. tools/wine-env.sh
+. tools/wine/test-arch.sh
+. tools/wine/wine-env.sh
 bin="$PWD/$(test_build_dir)/bin"
 [ "$TEST_ARCH" = x86_64 ] && echo "This machine cannot run 32-bit code: running the 64-bit build of the same sources."
 

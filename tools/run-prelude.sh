@@ -15,8 +15,8 @@ if [ -z "${QUORLIN_IN_XVFB:-}" ]; then
   fi
 fi
 
-. tools/test-arch.sh
-. tools/wine-env.sh
+. tools/wine/test-arch.sh
+. tools/wine/wine-env.sh
 bin="$PWD/$(test_build_dir)/bin"
 [ "$TEST_ARCH" = x86_64 ] && echo "This machine cannot run 32-bit code: running the 64-bit build of the same sources."
 mkdir -p out

@@ -45,7 +45,7 @@ fail() { echo "$1 (see out/maptune.log)"; exit 1; }
 
 # Home: a little west of the Tokyo tower. Where it lies on the overview and, in
 # the map view that opens centred on its tile, depends on the map's projection.
-read -r overview_x overview_y home_x home_y < <(python3 tools/mapgrid.py clicks 35.659 139.70)
+read -r overview_x overview_y home_x home_y < <(python3 tools/mapdata/mapgrid.py clicks 35.659 139.70)
 pick_tower() {  # pick_tower BUTTON BAND
   windriver press '#32770' "$caption" "$1" || fail "No change button."
   windriver wait K7MAPTUNE K7TVMAP 10000 || fail "No map frame."

@@ -15,8 +15,8 @@ if [ -n "$free_mb" ] && [ "$free_mb" -lt 4096 ]; then
   echo "warning: only $free_mb MB free on this disk; a full test run needs about 3 GB" >&2
 fi
 bash tools/build.sh || exit 1
-. tools/test-arch.sh
-. tools/windows-modes.sh
+. tools/wine/test-arch.sh
+. tools/wine/windows-modes.sh
 
 suites=("$@"); [ $# -gt 0 ] || suites=(host win64 win32 "${WINDOWS_MODES[@]/#/win32-}")
 rm -rf build/dist-check.* build/tests-*
@@ -48,7 +48,7 @@ emulated=""; [ $I386_NATIVE = 1 ] || emulated=", emulated by qemu-i386"
 suite win32 build/win32-tests "Windows tests, 32-bit build under 32-bit Wine$emulated" win32_ctest
 windows_mode_suites suite
 echo "== shipped files"
-bash tools/check-dist.sh >build/dist-check.log 2>&1
+bash tools/release/check-dist.sh >build/dist-check.log 2>&1
 echo $? >build/dist-check.rc
 cat build/dist-check.log
 

@@ -6,7 +6,7 @@
 # Usage: restart_yes_test.sh BIN_DIR WORK_DIR
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/../../tools/wine-env.sh"
+. "$here/../../tools/wine/wine-env.sh"
 bin="$1"; work="$2"
 rm -rf "$work"; mkdir -p "$work"
 wine_prefix_ensure "$work/prefix" null || exit 1

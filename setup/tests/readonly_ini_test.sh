@@ -12,7 +12,7 @@ if [ -z "${QUORLIN_RO_NAMESPACE:-}" ]; then
   QUORLIN_RO_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/../../tools/wine-env.sh"
+. "$here/../../tools/wine/wine-env.sh"
 bin="$1"; work="$2"; shot="${3:-}"
 driver=null; [ -n "$shot" ] && [ -n "${DISPLAY:-}" ] && driver=x11
 mkdir -p "$work"; rm -rf "$work/maptune"; mkdir -p "$work/maptune"

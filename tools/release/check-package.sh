@@ -6,7 +6,7 @@
 # files; the program folder may be changed by every user; its Japanese texts
 # are stored in code page 932.
 set -uo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 msi=${1:-dist/Quorlin.msi}
 failed=0
 check() {  # check DESCRIPTION COMMAND...
@@ -37,8 +37,8 @@ for f in MAPTUNE.exe pexdrv.dll kelpora.exe Drovimax.exe; do
 done
 
 readme=$(find "$tmp" -name 'お読みください.txt' -o -name README.TXT | head -1)
-check "the read-me is the Shift-JIS text with CRLF line ends that tools/readme.sh makes" bash -c \
-  '[ -n "$1" ] && bash tools/readme.sh "$2/made.txt" && cmp -s "$1" "$2/made.txt"' _ "$readme" "$tmp"
+check "the read-me is the Shift-JIS text with CRLF line ends that tools/release/readme.sh makes" bash -c \
+  '[ -n "$1" ] && bash tools/release/readme.sh "$2/made.txt" && cmp -s "$1" "$2/made.txt"' _ "$readme" "$tmp"
 check "Start-menu entry for the read-me" \
   grep -qP '^ReadMeShortcut\tProgramMenuFolder\tREADME\|quorlin お読みください\tReadMe\t\[#ReadMe\]\t' <(table Shortcut)
 

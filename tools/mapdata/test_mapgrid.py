@@ -42,7 +42,7 @@ class SameProjection(unittest.TestCase):
 
 class ProgramsProjection(unittest.TestCase):
     def constants(self):
-        with open(os.path.join(HERE, '..', 'setup', 'MapProjection.h'), encoding='utf-8') as f:
+        with open(os.path.join(HERE, '..', '..', 'setup', 'MapProjection.h'), encoding='utf-8') as f:
             return {m.group(1): float(m.group(2))
                     for m in re.finditer(r'constexpr (?:double|int) (k\w+) = ([0-9.]+);', f.read())}
 

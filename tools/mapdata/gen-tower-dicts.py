@@ -5,7 +5,7 @@
   gen-tower-dicts.py --check DIR           exit 1 unless DIR holds exactly what would be written
   gen-tower-dicts.py --home LAT LON        print the MyHomeLocation value of K7MAP.INI for a point
 
-Positions go through the projection of the map grid (tools/mapgrid.py): a tile
+Positions go through the projection of the map grid (tools/mapdata/mapgrid.py): a tile
 is 1600 x 1500 dictionary units, X eastward from the west edge, Y northward
 from the south edge.
 
@@ -21,7 +21,7 @@ from pathlib import Path
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mapgrid  # noqa: E402
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 SOURCE = ROOT / "data" / "towers.tsv"
 
 TILE_W, TILE_H = mapgrid.DICT_TILE_W, mapgrid.DICT_TILE_H

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Checks the shipped files in dist/: every file there, the 32-bit PE programs for Windows 4.0
 # (subsystem version 4.0), importing only functions on the Windows floor
-# (tools/windows-floor.txt: Windows 98 SE and 2000), stripped with a debug link,
+# (tools/release/windows-floor.txt: Windows 98 SE and 2000), stripped with a debug link,
 # each with the version resource of VERSION; pexdrv.dll exports exactly its
 # functions under their stdcall-decorated names, each returning with ret N,
 # N the byte count in its name. And the release build's own code uses no
 # instruction beyond the i686 set.
 set -uo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 objdump=i686-w64-mingw32-objdump
-floor=$(sed 's/#.*//; s/[[:space:]]//g; /^$/d' tools/windows-floor.txt | sort -u)
+floor=$(sed 's/#.*//; s/[[:space:]]//g; /^$/d' tools/release/windows-floor.txt | sort -u)
 version=$(head -n 1 VERSION)
 passed=0; failed=0
 
@@ -79,7 +79,7 @@ for f in dist/*.exe dist/*.dll; do
   grep -qP '^MajorSubsystemVersion\t4$' <<<"$headers" && grep -qP '^MinorSubsystemVersion\t0$' <<<"$headers" ||
     problems+=("subsystem version not 4.0")
   while read -r import; do
-    problems+=("imports $import, which is not on the Windows floor (tools/windows-floor.txt)")
+    problems+=("imports $import, which is not on the Windows floor (tools/release/windows-floor.txt)")
   done < <(comm -23 <(imports "$f") <(echo "$floor"))
   sections=$($objdump -h "$f")
   grep -q '\.gnu_debuglink' <<<"$sections" || problems+=("no debug link")
@@ -111,7 +111,7 @@ fi
 report "build/win32 (i686 instructions only)" "${problems[@]}"
 
 # What Windows 98 has only as failing stubs and only the C runtime may call
-# (tools/windows-floor-notes.md): our own code neither calls them nor makes a
+# (tools/release/windows-floor-notes.md): our own code neither calls them nor makes a
 # std::random_device, whose rand_s ends in an error there.
 problems=()
 [ -z "$objects" ] || while read -r line; do problems+=("$line"); done < <(

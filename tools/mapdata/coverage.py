@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mapgrid  # noqa: E402
 import placenames  # noqa: E402
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 DICTIONARIES = ("VMAP2CH.DIC", "UMAP2CH.DIC")
 OFFICES = ROOT / "data" / "sources" / "localgovjp-utf8.csv"
 RADII_KM = (10, 20, 30)

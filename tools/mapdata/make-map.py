@@ -31,7 +31,8 @@ import rle  # noqa: E402
 import topojson  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCES = os.path.join(HERE, '..', 'data', 'sources')
+ROOT = os.path.join(HERE, '..', '..')
+SOURCES = os.path.join(ROOT, 'data', 'sources')
 JAPAN = '392'
 JAPAN_BOX = (122, 24, 149, 46)  # whole degrees (west, south, east, north) holding every lake of Japan
 MIN_LAKE_KM2 = 5.0
@@ -209,7 +210,7 @@ class Sources:
         self.lakes = [('GSHHG %d' % g, rings) for g, _area, rings in gshhg.lakes(JAPAN_BOX, MIN_LAKE_KM2)]
         self.lakes += [('OSM', rings) for rings in load_osm_lakes(npm_dir)]
         self.rivers = [points for _level, points in gshhg.rivers(JAPAN_BOX, RIVER_LEVELS)]
-        self.sites = read_sites(os.path.join(HERE, '..', 'data', 'towers.tsv'))
+        self.sites = read_sites(os.path.join(ROOT, 'data', 'towers.tsv'))
         self.places = placenames.places(os.path.join(SOURCES, 'localgovjp-utf8.csv'),
                                         os.path.join(SOURCES, 'prefjp-utf8.csv'))
 

@@ -1,9 +1,9 @@
-# Sourced by tools/test.sh after tools/test-arch.sh: the 32-bit lane's
+# Sourced by tools/test.sh after tools/wine/test-arch.sh: the 32-bit lane's
 # whole-program tests of the shipped files, run again with the Wine prefix
 # reporting Windows 98, 2000 and XP, so that what depends on the reported
 # version (our programs, the C runtime, Wine itself) runs as on those systems.
 # Each mode is a suite of its own, win32-MODE. They use the 32-bit test tree's
-# prefixes, switched to the mode (tools/wine-env.sh) and back for the next
+# prefixes, switched to the mode (tools/wine/wine-env.sh) and back for the next
 # run: the modes run one after another, never beside the win32 suite.
 
 WINDOWS_MODES=(win98 win2k winxp)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows Installer package from package/Quorlin.wxs with wixl.
-#   tools/package.sh [-a x86|x64] [-v VERSION] [-p PROGRAM_DIR] [-d DATA_DIR] [-o OUT.msi]
+#   tools/release/package.sh [-a x86|x64] [-v VERSION] [-p PROGRAM_DIR] [-d DATA_DIR] [-o OUT.msi]
 # Defaults: the shipped 32-bit package, dist/Quorlin.msi, from the programs and
 # data files in dist/, with the version in VERSION.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 arch=x86; version=$(tr -d ' \r\n' <"$root/VERSION")
 programs="$root/dist"; data=""; out="$root/dist/Quorlin.msi"
 while getopts a:v:p:d:o: opt; do
@@ -26,7 +26,7 @@ fail() { cat "$log" >&2; echo "package: $1" >&2; exit 1; }
 # wixl takes source files only by relative paths, from the folder it runs in.
 # It reports an unimplemented part of its builder on every run: not an error.
 rel() { realpath --relative-to="$root/package" "$1"; }
-bash "$root/tools/readme.sh" "$tmp/README.TXT" "$version" >"$log" 2>&1 || fail "making the read-me failed"
+bash "$root/tools/release/readme.sh" "$tmp/README.TXT" "$version" >"$log" 2>&1 || fail "making the read-me failed"
 (cd "$root/package" &&
   wixl -a "$arch" -D Version="$version" -D ProgramDir="$(rel "$programs")" -D DataDir="$(rel "$data")" \
     -D ReadMe="$(rel "$tmp/README.TXT")" \

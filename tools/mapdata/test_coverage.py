@@ -102,7 +102,7 @@ class Figures(unittest.TestCase):
 class ShippedFloor(unittest.TestCase):
     def test_check_fails_when_the_dictionaries_lose_towers(self):
         # The shipped dictionaries without their Hokkaido towers cover fewer offices.
-        shipped = Path(HERE, '..', 'data')
+        shipped = Path(HERE, '..', '..', 'data')
         towers = GEN.read_towers(shipped / 'towers.tsv')
         kept = [t for t in towers if t[2] < GEN.to_units(41.3, 140.0)[1]]
         with tempfile.TemporaryDirectory() as folder, contextlib.redirect_stderr(io.StringIO()) as err, \

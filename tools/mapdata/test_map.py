@@ -14,7 +14,7 @@ import placenames
 import scriptmodule
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.join(HERE, '..', 'data')
+DATA = os.path.join(HERE, '..', '..', 'data')
 
 mm = scriptmodule.load('make-map.py')
 
