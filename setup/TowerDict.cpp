@@ -247,6 +247,26 @@ int Apply(ChannelTable *pTable, Source &source, const std::string &strTowerName)
 
 namespace {
 
+// Reads the whole file into *pBytes; false when it holds nDiskWalkFrom bytes
+// or more. (In chunks to its end: ftell is not among the C runtime functions
+// the program may import.)
+bool ReadWhole(FILE *pFile, long nDiskWalkFrom, std::vector<unsigned char> *pBytes)
+{
+    if (nDiskWalkFrom <= 0 || std::fseek(pFile, 0, SEEK_SET) != 0)
+        return false;
+    const size_t nChunk = 16 * 1024;
+    for (;;) {
+        const size_t nHave = pBytes->size();
+        pBytes->resize(nHave + nChunk);
+        const size_t nRead = std::fread(pBytes->data() + nHave, 1, nChunk, pFile);
+        pBytes->resize(nHave + nRead);
+        if (pBytes->size() >= (size_t)nDiskWalkFrom)
+            return false;
+        if (nRead < nChunk)
+            return true;
+    }
+}
+
 // A dictionary is small (the shipped ones under 30 KB): it is read whole in
 // one go and walked in memory, as the fuzzer walks it, which under Wine takes
 // a fraction of a millisecond where a seek and a read per field took several.
@@ -255,15 +275,9 @@ template <class Walk>
 auto WalkDictionary(FILE *pFile, long nDiskWalkFrom, Walk walk)
 {
     std::vector<unsigned char> bytes;
-    long nSize = -1;
-    if (std::fseek(pFile, 0, SEEK_END) == 0)
-        nSize = std::ftell(pFile);
-    if (nSize >= 0 && nSize < nDiskWalkFrom && std::fseek(pFile, 0, SEEK_SET) == 0) {
-        bytes.resize((size_t)nSize);
-        if (nSize == 0 || std::fread(bytes.data(), 1, (size_t)nSize, pFile) == (size_t)nSize) {
-            MemorySource source(bytes.data(), bytes.size());
-            return walk(source);
-        }
+    if (ReadWhole(pFile, nDiskWalkFrom, &bytes)) {
+        MemorySource source(bytes.data(), bytes.size());
+        return walk(source);
     }
     std::clearerr(pFile);
     FileSource source(pFile);
