@@ -218,7 +218,9 @@ int main(int argc, char **argv)
     std::snprintf(szHome, sizeof szHome, "%lX,%lX", 10 * mapgrid::UnitsX(dHomeLon), 10 * mapgrid::UnitsY(dHomeLat));
     WritePrivateProfileStringA("K7Atlas", "MyHomeLocation", szHome, (strHome + "K7MAP.INI").c_str());
 
-    const int nStarts = 10;
+    // Thirty starts each, interleaved: on a shared machine ten leave the medians
+    // ten per cent apart from run to run.
+    const int nStarts = 30;
     std::vector<double> floor, floorTemplate, maptune, proposing;
     StartToDialog(strBin + "MinDialog.exe", "MinDialog");  // warm up
     for (int i = 0; i < nStarts; ++i) {
