@@ -43,10 +43,10 @@ BEGIN_MESSAGE_MAP(CChannelSetupDlg, CDialog)
     ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
 END_MESSAGE_MAP()
 
-CChannelSetupDlg::CChannelSetupDlg() : CDialog(IDD_CHANNEL_SETUP, nullptr), m_bChanged(FALSE), m_procInfo(), m_nTimer(0)
+CChannelSetupDlg::CChannelSetupDlg()
+    : CDialog(IDD_CHANNEL_SETUP, nullptr), m_table(LoadChannelSettings()), m_bChanged(FALSE), m_procInfo(), m_nTimer(0)
 {
     g_pLaunchedProgram = &m_procInfo;
-    SetChannelTable(LoadChannelSettings());
 }
 
 CChannelSetupDlg::~CChannelSetupDlg()

@@ -29,29 +29,10 @@ public:
     CChannelSetupDlg();
     ~CChannelSetupDlg() override;
 
-    CString m_astrStation[kSlotCount];  // slot 1..12 at index 0..11; empty = free
-    int m_anChannel[kSlotCount];
+    ChannelTable m_table;               // as the settings file holds it
     BOOL m_bChanged;                    // a tower changed since the dialog opened
     PROCESS_INFORMATION m_procInfo;     // the started screen-settings program
     UINT_PTR m_nTimer;                  // its watch timer, 0 when none
-
-    // The channel table as the settings and the dictionaries hand it over, and back.
-    ChannelTable GetChannelTable() const
-    {
-        ChannelTable table;
-        for (int i = 0; i < kSlotCount; ++i) {
-            table.astrStation[i] = (const char *)m_astrStation[i];
-            table.anChannel[i] = m_anChannel[i];
-        }
-        return table;
-    }
-    void SetChannelTable(const ChannelTable &table)
-    {
-        for (int i = 0; i < kSlotCount; ++i) {
-            m_astrStation[i] = table.astrStation[i].c_str();
-            m_anChannel[i] = table.anChannel[i];
-        }
-    }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -11,10 +11,11 @@ CPicture *g_pRowPicture = nullptr;
 // "ＭＳ ゴシック"
 const char g_szMapFont[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 
+// "ＴＶ中継塔名"
+const char g_szListTitle[] = "\x82\x73\x82\x75\x92\x86\x8C\x70\x93\x83\x96\xBC";
+
 namespace {
 
-// "ＴＶ中継塔名", the heading of the tower list.
-const char kListTitle[] = "\x82\x73\x82\x75\x92\x86\x8C\x70\x93\x83\x96\xBC";
 const char kTitle[] = "K7TVMAP";
 const DWORD kFrameStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 const COLORREF kRowGrey = RGB(192, 192, 192);
@@ -22,9 +23,19 @@ const COLORREF kSelectedOutline = RGB(0, 255, 0);
 // Names longer than this many bytes get a smaller cell to fit the row.
 const int kLongName = 14;
 
+// The map frame whose tree holds the pane: null while the pane's column is
+// out of the tree, or when the tree is in another kind of pane window.
 CMapFrame *FrameOf(CPane *pPane)
 {
-    return static_cast<CMapFrame *>(pPane->GetPaneWindow());
+    CPaneWindow *pWindow = pPane->GetPaneWindow();
+    return pWindow && pWindow->IsKindOf(RUNTIME_CLASS(CMapFrame)) ? static_cast<CMapFrame *>(pWindow) : nullptr;
+}
+
+// The frame's map view, which lists the candidates; null before the area pick.
+CMapWnd *MapViewOf(CPane *pPane)
+{
+    CMapFrame *pFrame = FrameOf(pPane);
+    return pFrame ? pFrame->m_pMapWnd : nullptr;
 }
 
 void RaisedPanel(CDC *pDC, RECT rc)
@@ -66,20 +77,21 @@ int DrawListHeader(CPane *, CDC *pDC, RECT rc)
     RECT rcTitle = {rc.left + 3, rc.top + 1, rc.right - 3, rc.top + 15};
     ::OffsetRect(&rcTitle, 1, 2);
     // Black text with a white shadow to the right.
-    DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, 12, 0, kListTitle, &rcTitle, DT_LEFT);
+    DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, 12, 0, g_szListTitle, &rcTitle, DT_LEFT);
     ::OffsetRect(&rcTitle, -1, 0);
-    DrawLabelText(*pDC, RGB(0, 0, 0), g_szMapFont, 12, 0, kListTitle, &rcTitle, DT_LEFT);
+    DrawLabelText(*pDC, RGB(0, 0, 0), g_szMapFont, 12, 0, g_szListTitle, &rcTitle, DT_LEFT);
     return 0;
 }
 
 int DrawTowerRow(CPane *pPane, CDC *pDC, RECT rc)
 {
     pDC->FillSolidRect(rc, kRowGrey);
-    CMapFrame *pFrame = FrameOf(pPane);
+    // A row is named by its index; rows beyond the candidates stay grey.
+    const CMapWnd *pView = MapViewOf(pPane);
     const int nRow = std::atoi(pPane->m_strName);
-    if (!pFrame || nRow >= pFrame->CandidateCount())
+    if (!pView || nRow < 0 || nRow >= pView->GetCandidateCount())
         return 0;
-    if (nRow == pFrame->m_pMapWnd->GetSelected()) {
+    if (nRow == pView->GetSelected()) {
         HBRUSH hGreen = ::CreateSolidBrush(kSelectedOutline);
         ::FrameRect(*pDC, &rc, hGreen);
         ::DeleteObject(hGreen);
@@ -87,7 +99,7 @@ int DrawTowerRow(CPane *pPane, CDC *pDC, RECT rc)
     ::InflateRect(&rc, -1, -1);
     if (g_pRowPicture)
         g_pRowPicture->Draw(pDC, rc.left, rc.top);
-    const char *pszName = pFrame->m_pMapWnd->GetCandidateName(nRow);
+    const char *pszName = pView->GetCandidateName(nRow);
     DrawLabelText(*pDC, RGB(255, 255, 255), g_szMapFont, lstrlenA(pszName) > kLongName ? -11 : -12, 0, pszName, &rc,
                   DT_LEFT);
     return 0;
@@ -174,12 +186,9 @@ BITMAPINFO *LoadMapColourHeader()
     if (!pFile)
         return nullptr;
     BITMAPINFO *pHeader = static_cast<BITMAPINFO *>(::GlobalAlloc(GPTR, kMapHeaderSize));
-    if (pHeader) {
-        // A short file leaves the rest of the block zero.
-        if (std::fseek(pFile, kMapHeaderOffset, SEEK_SET) == 0)
-            std::fread(pHeader, 1, kMapHeaderSize, pFile);
-        pHeader->bmiHeader.biWidth = kMapTileWidth;
-        pHeader->bmiHeader.biHeight = kMapTileHeight;
+    if (pHeader && !ReadMapHeader(pFile, reinterpret_cast<uint8_t *>(pHeader))) {
+        ::GlobalFree(pHeader);
+        pHeader = nullptr;
     }
     std::fclose(pFile);
     return pHeader;
@@ -256,7 +265,7 @@ CMapFrame::CMapFrame(CWnd *pOwner) : CPaneWindow(BuildMapFrameTree, kTitle, kFra
     CentreWindowOver(this, m_pOwner);
     m_pbmiHeader = LoadMapColourHeader();
     if (m_pbmiHeader)
-        m_hPalette = CreateDibPalette(m_pbmiHeader);
+        m_hPalette = CreateDibPalette(m_pbmiHeader, kMapHeaderSize);
     m_pWideWnd = new CWideWnd(this, 1);
     if (m_pOwner)
         m_pOwner->EnableWindow(FALSE);

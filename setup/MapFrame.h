@@ -17,10 +17,14 @@ extern CPicture *g_pRowPicture;
 
 // The face of every text the frame draws, "ＭＳ ゴシック".
 extern const char g_szMapFont[];
+// The heading of the tower list, "ＴＶ中継塔名".
+extern const char g_szListTitle[];
 
 // The colour header of "TVMAP.JPN" (1064 bytes, in zero-filled fixed global
 // memory, the tile size filled in), which the frame keeps for the map view and
-// its palette; null when the file does not open. The caller frees it (GlobalFree).
+// its palette; null when the file does not open or its header does not
+// describe the tiles (ReadMapHeader), which the frame and the view treat alike.
+// The caller frees it (GlobalFree).
 BITMAPINFO *LoadMapColourHeader();
 
 // Builds the frame's pane tree; returns the root "MAPFRAME".

@@ -1,12 +1,14 @@
 #include "TowerDict.h"
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// The readers take the dictionary as a stdio file, as the program does, or
-// as bytes in memory, as the fuzzer does; both follow the rules of a disk
-// file: any position at or past the end can be sought, reads there fail.
+// The readers take the dictionary as bytes in memory, as the program and the
+// fuzzer do, or as a stdio file, for a file too large to read whole; both
+// follow the rules of a disk file: any position at or past the end can be
+// sought, reads there fail.
 class FileSource {
 public:
     explicit FileSource(FILE *pFile) : m_pFile(pFile) {}
@@ -243,10 +245,50 @@ int Apply(ChannelTable *pTable, Source &source, const std::string &strTowerName)
 
 } // namespace
 
-std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY)
+namespace {
+
+// Reads the whole file into *pBytes; false when it holds nDiskWalkFrom bytes
+// or more. (In chunks to its end: ftell is not among the C runtime functions
+// the program may import.)
+bool ReadWhole(FILE *pFile, long nDiskWalkFrom, std::vector<unsigned char> *pBytes)
 {
+    if (nDiskWalkFrom <= 0 || std::fseek(pFile, 0, SEEK_SET) != 0)
+        return false;
+    const size_t nChunk = 16 * 1024;
+    for (;;) {
+        const size_t nHave = pBytes->size();
+        pBytes->resize(nHave + nChunk);
+        const size_t nRead = std::fread(pBytes->data() + nHave, 1, nChunk, pFile);
+        pBytes->resize(nHave + nRead);
+        if (pBytes->size() >= (size_t)nDiskWalkFrom)
+            return false;
+        if (nRead < nChunk)
+            return true;
+    }
+}
+
+// A dictionary is small (the shipped ones under 30 KB): it is read whole in
+// one go and walked in memory, as the fuzzer walks it, which under Wine takes
+// a fraction of a millisecond where a seek and a read per field took several.
+// A file of nDiskWalkFrom bytes or more (none of ours) is walked on disk.
+template <class Walk>
+auto WalkDictionary(FILE *pFile, long nDiskWalkFrom, Walk walk)
+{
+    std::vector<unsigned char> bytes;
+    if (ReadWhole(pFile, nDiskWalkFrom, &bytes)) {
+        MemorySource source(bytes.data(), bytes.size());
+        return walk(source);
+    }
+    std::clearerr(pFile);
     FileSource source(pFile);
-    return FindBest(source, nHomeX, nHomeY);
+    return walk(source);
+}
+
+} // namespace
+
+std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY, long nDiskWalkFrom)
+{
+    return WalkDictionary(pFile, nDiskWalkFrom, [&](auto &source) { return FindBest(source, nHomeX, nHomeY); });
 }
 
 std::string FindBestTower(const unsigned char *pData, size_t nSize, long nHomeX, long nHomeY)
@@ -255,10 +297,9 @@ std::string FindBestTower(const unsigned char *pData, size_t nSize, long nHomeX,
     return FindBest(source, nHomeX, nHomeY);
 }
 
-int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName)
+int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName, long nDiskWalkFrom)
 {
-    FileSource source(pFile);
-    return Apply(pTable, source, strTowerName);
+    return WalkDictionary(pFile, nDiskWalkFrom, [&](auto &source) { return Apply(pTable, source, strTowerName); });
 }
 
 int ApplyTowerChannels(ChannelTable *pTable, const unsigned char *pData, size_t nSize,

@@ -1,7 +1,7 @@
 // The tower dictionaries: per map tile, the TV relay towers with their
-// channels. Read straight from the file with a seek and a small read per
-// field, or from the same bytes in memory; no Windows headers, so the host
-// build tests and fuzzes the readers.
+// channels. The file is read whole and walked in memory (the same walk the
+// readers of bytes make); no Windows headers, so the host build tests and
+// fuzzes the readers.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -29,9 +29,13 @@ struct ChannelTable {
 // highest free slot, else are dropped.
 void PlaceChannel(ChannelTable *pTable, const std::string &strStation, int nChannel);
 
+// A dictionary file of this many bytes or more is walked on disk, a seek and
+// a read per field, rather than read whole.
+constexpr long kDictionaryDiskWalkFrom = 4L * 1024 * 1024;
+
 // The name of the best-ranked tower of the dictionary for the home point
 // (dictionary units); empty when it holds no readable tower.
-std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY);
+std::string FindBestTower(FILE *pFile, long nHomeX, long nHomeY, long nDiskWalkFrom = kDictionaryDiskWalkFrom);
 std::string FindBestTower(const unsigned char *pData, size_t nSize, long nHomeX, long nHomeY);
 
 // Results of ApplyTowerChannels.
@@ -46,7 +50,8 @@ enum ApplyResult {
 
 // Merges the channels of the first tower named strTowerName (compared byte for
 // byte) into the table. Channels placed before a damaged entry stay placed.
-int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName);
+int ApplyTowerChannels(ChannelTable *pTable, FILE *pFile, const std::string &strTowerName,
+                       long nDiskWalkFrom = kDictionaryDiskWalkFrom);
 int ApplyTowerChannels(ChannelTable *pTable, const unsigned char *pData, size_t nSize,
                        const std::string &strTowerName);
 

@@ -1,6 +1,9 @@
 // Speed of MAPTUNE as a user meets it, printed as figures:
 //  - from the program's start to its dialog shown, beside a program that only
-//    shows a small dialog (the floor any dialog program pays under Wine);
+//    shows a small dialog (the floor any dialog program pays under Wine) and
+//    beside the same program showing MAPTUNE's dialog template (what its eleven
+//    controls cost), also with a home in K7MAP.INI from which it proposes the
+//    towers, and the ratios;
 //  - from "変更" to the map frame painted with its overview;
 //  - from the click on the overview to the map view painted;
 //  - from a click on the map to the ranked tower list painted;
@@ -40,6 +43,15 @@ void Report(const char *what, std::vector<double> times)
                 times[times.size() / 2] * 1e3, times.front() * 1e3, sum / times.size() * 1e3, (int)times.size());
 }
 
+// The ratio of two programs' start-up times, of the medians and of the minimums.
+void ReportRatio(const char *what, std::vector<double> times, std::vector<double> floor)
+{
+    std::sort(times.begin(), times.end());
+    std::sort(floor.begin(), floor.end());
+    std::printf("%-52s median %8.3f     min %8.3f\n", what, times[times.size() / 2] / floor[floor.size() / 2],
+                times.front() / floor.front());
+}
+
 std::string Dir(const char *pszPath)
 {
     std::string s = pszPath;
@@ -48,10 +60,10 @@ std::string Dir(const char *pszPath)
 
 // Seconds from CreateProcess to the dialog with that caption visible; the
 // dialog is then cancelled and the program waited for.
-double StartToDialog(const std::string &strProgram, const std::string &strCaption)
+double StartToDialog(const std::string &strProgram, const std::string &strCaption, const std::string &strArgs = "")
 {
     const double t0 = Now();
-    ChildProcess process(strProgram);
+    ChildProcess process(strProgram, strArgs);
     if (!process.Started())
         return -1;
     while (Now() - t0 <= 30) {
@@ -194,23 +206,46 @@ int main(int argc, char **argv)
     for (const char *pszFile : {"TVMAP.JPN", "VMAP2CH.DIC", "UMAP2CH.DIC"})
         CopyFileA((strData + pszFile).c_str(), (strRun + pszFile).c_str(), FALSE);
 
-    const int nStarts = 10;
-    std::vector<double> floor, maptune;
+    // Home just west of the Tokyo tower.
+    const double dHomeLon = 139.70, dHomeLat = 35.659;
+    // The same again with that home in K7MAP.INI and no ZEBTV.INI: the dialog
+    // opens with the best towers proposed.
+    const std::string strHome = strBin + "maptune-bench-home\\";
+    CreateDirectoryA(strHome.c_str(), nullptr);
+    for (const char *pszFile : {"MAPTUNE.exe", "TVMAP.JPN", "VMAP2CH.DIC", "UMAP2CH.DIC"})
+        CopyFileA((strRun + pszFile).c_str(), (strHome + pszFile).c_str(), FALSE);
+    char szHome[64];
+    std::snprintf(szHome, sizeof szHome, "%lX,%lX", 10 * mapgrid::UnitsX(dHomeLon), 10 * mapgrid::UnitsY(dHomeLat));
+    WritePrivateProfileStringA("K7Atlas", "MyHomeLocation", szHome, (strHome + "K7MAP.INI").c_str());
+
+    // Thirty starts each, interleaved: on a shared machine ten leave the medians
+    // ten per cent apart from run to run.
+    const int nStarts = 30;
+    std::vector<double> floor, floorTemplate, maptune, proposing;
     StartToDialog(strBin + "MinDialog.exe", "MinDialog");  // warm up
     for (int i = 0; i < nStarts; ++i) {
         floor.push_back(StartToDialog(strBin + "MinDialog.exe", "MinDialog"));
+        floorTemplate.push_back(StartToDialog(strBin + "MinDialog.exe", kMainCaption, "/maptune"));
         maptune.push_back(StartToDialog(strRun + "MAPTUNE.exe", kMainCaption));
+        proposing.push_back(StartToDialog(strHome + "MAPTUNE.exe", kMainCaption));
     }
-    if (std::count(floor.begin(), floor.end(), -1.0) || std::count(maptune.begin(), maptune.end(), -1.0)) {
-        std::fprintf(stderr, "a program did not show its dialog\n");
-        return 1;
+    for (const auto *pTimes : {&floor, &floorTemplate, &maptune, &proposing}) {
+        if (std::count(pTimes->begin(), pTimes->end(), -1.0)) {
+            std::fprintf(stderr, "a program did not show its dialog\n");
+            return 1;
+        }
     }
     Report("start to dialog shown: minimal dialog program", floor);
+    Report("start to dialog shown: minimal, MAPTUNE's template", floorTemplate);
     Report("start to dialog shown: MAPTUNE.exe", maptune);
+    Report("start to dialog shown: MAPTUNE.exe, towers proposed", proposing);
+    ReportRatio("MAPTUNE.exe / minimal dialog program", maptune, floor);
+    ReportRatio("MAPTUNE.exe, towers proposed / minimal", proposing, floor);
+    ReportRatio("MAPTUNE.exe / minimal on MAPTUNE's template", maptune, floorTemplate);
+    ReportRatio("towers proposed / minimal on MAPTUNE's template", proposing, floorTemplate);
 
-    // Home just west of the Tokyo tower: its point on the overview, and in the
-    // view that opens centred on its tile.
-    const double px = mapgrid::PixelX(139.70), py = mapgrid::PixelY(35.659);
+    // The home's point on the overview, and in the view that opens centred on its tile.
+    const double px = mapgrid::PixelX(dHomeLon), py = mapgrid::PixelY(dHomeLat);
     const int nTileX = (int)(px / mapgrid::kTileWidthPx), nTileY = (int)(py / mapgrid::kTileHeightPx);
     const LPARAM lOverview =
         MAKELPARAM((int)(px * 480 / mapgrid::kMapWidthPx), (int)(py * 360 / mapgrid::kMapHeightPx));

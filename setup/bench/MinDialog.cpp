@@ -1,6 +1,8 @@
 // The floor for MAPTUNE's start-up figure: a program that does nothing but
-// show a small dialog from a template, in the same font, until it is closed.
+// show a small dialog from a template, in the same font, until it is closed;
+// with "/maptune" the dialog is MAPTUNE's own template, eleven controls.
 #include <windows.h>
+#include <cstring>
 
 namespace {
 
@@ -17,7 +19,8 @@ INT_PTR CALLBACK MinDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszCmdLine, int)
 {
-    return (int)DialogBoxParamA(hInstance, MAKEINTRESOURCEA(1), nullptr, MinDialogProc, 0);
+    const WORD nTemplate = std::strcmp(pszCmdLine, "/maptune") == 0 ? 134 : 1;
+    return (int)DialogBoxParamA(hInstance, MAKEINTRESOURCEA(nTemplate), nullptr, MinDialogProc, 0);
 }

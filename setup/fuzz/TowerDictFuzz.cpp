@@ -1,7 +1,7 @@
 // Any bytes as a tower dictionary: the readers must stay inside the file and
-// keep the channel table well formed. The bytes are read from memory, which
-// runs several times faster than through stdio; the unit tests hold the two
-// readings equal.
+// keep the channel table well formed. The readers of bytes are the walk the
+// program makes of a dictionary it has read whole; the unit tests hold the
+// walk of a file on disk (for one too large to read whole) equal to it.
 #include "TowerDict.h"
 #include <cstdint>
 #include <cstdlib>

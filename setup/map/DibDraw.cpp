@@ -13,11 +13,11 @@ void DecodeWith(RleDecoder pfnDecode, WORD nBitCount, const BITMAPINFOHEADER *pH
 {
     *ppHeader = nullptr;
     *ppBits = nullptr;
-    const size_t nStride = nBitCount == 8 ? DibStride8(pHeader->biWidth) : DibStride4(pHeader->biWidth);
+    size_t nStride;
+    uint32_t nImage;
     // Sizes no bitmap of ours comes near count as a failed allocation.
-    if (nStride == 0 || pHeader->biHeight <= 0 || nStride > MAXDWORD / (DWORD)pHeader->biHeight)
+    if (!DibDecodedSize(pHeader->biWidth, pHeader->biHeight, nBitCount, &nStride, &nImage))
         return;
-    const DWORD nImage = (DWORD)(nStride * (DWORD)pHeader->biHeight);
     const DWORD nColors = DibColorCount(pHeader->biClrUsed, pHeader->biBitCount);
     if (nColors > 256)
         return;
@@ -88,15 +88,19 @@ int DrawDib(HDC hdc, int xSrc, int ySrc, const BITMAPINFO *pHeader, const void *
     return 0;
 }
 
-HPALETTE CreateDibPalette(const BITMAPINFO *pHeader)
+HPALETTE CreateDibPalette(const BITMAPINFO *pHeader, DWORD nBlockSize)
 {
+    if (nBlockSize < kHeaderSize)
+        return nullptr;
     const BITMAPINFOHEADER &bih = pHeader->bmiHeader;
     DWORD nEntries = bih.biClrUsed;
     if (nEntries == 0 && bih.biBitCount <= 8)
         nEntries = 1u << bih.biBitCount;
-    // A logical palette holds at most 65535 entries; larger counts are no colour table.
-    if (nEntries > 0xFFFF)
-        return nullptr;
+    // A damaged count must not read past the table the block holds.
+    const DWORD nInBlock = (nBlockSize - kHeaderSize) / sizeof(RGBQUAD);
+    nEntries = nEntries < nInBlock ? nEntries : nInBlock;
+    // A logical palette holds at most 65535 entries.
+    nEntries = nEntries < 0xFFFF ? nEntries : 0xFFFF;
     HANDLE hHeap = GetProcessHeap();
     LOGPALETTE *pPal =
         (LOGPALETTE *)HeapAlloc(hHeap, 0, sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * (nEntries ? nEntries : 1));

@@ -19,8 +19,10 @@ void DecodeRle4Dib(const BITMAPINFOHEADER *pHeader, const BYTE *pData, DWORD nSi
 int DrawDib(HDC hdc, int xSrc, int ySrc, const BITMAPINFO *pHeader, const void *pBits, DWORD nSize);
 
 // A logical palette of the header's colour table (the header taken as 40
-// bytes); the caller deletes it. Null when memory is short.
-HPALETTE CreateDibPalette(const BITMAPINFO *pHeader);
+// bytes), of no more entries than the nBlockSize bytes of the header's block
+// hold, whatever the header claims; the caller deletes it. Null when memory
+// is short or the block is smaller than the header.
+HPALETTE CreateDibPalette(const BITMAPINFO *pHeader, DWORD nBlockSize);
 
 // One line of text in a font made for the call, transparent, centred
 // vertically in the rectangle (DT_SINGLELINE | DT_VCENTER added to nFormat).

@@ -1,17 +1,29 @@
 #include "MapStore.h"
+#include <cstring>
 
 namespace {
 
-bool ReadLittle(FILE *pFile, int nBytes, uint32_t *pnValue)
+uint32_t Little(const uint8_t *p, int nBytes)
 {
-    unsigned char ab[4];
-    if (std::fread(ab, 1, nBytes, pFile) != (size_t)nBytes)
-        return false;
     uint32_t n = 0;
     for (int i = nBytes - 1; i >= 0; --i)
-        n = (n << 8) | ab[i];
-    *pnValue = n;
+        n = (n << 8) | p[i];
+    return n;
+}
+
+bool ReadLittle(FILE *pFile, int nBytes, uint32_t *pnValue)
+{
+    uint8_t ab[4];
+    if (std::fread(ab, 1, nBytes, pFile) != (size_t)nBytes)
+        return false;
+    *pnValue = Little(ab, nBytes);
     return true;
+}
+
+void PutLittle32(uint8_t *p, uint32_t n)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = (uint8_t)(n >> (8 * i));
 }
 
 bool Skip(FILE *pFile, long nBytes) { return std::fseek(pFile, nBytes, SEEK_CUR) == 0; }
@@ -41,8 +53,16 @@ TowerMark &TowerList::Append(const TowerMark &mark)
 
 bool ReadMapHeader(FILE *pFile, uint8_t *pHeader)
 {
-    return std::fseek(pFile, kMapHeaderOffset, SEEK_SET) == 0 &&
-           std::fread(pHeader, 1, kMapHeaderSize, pFile) == (size_t)kMapHeaderSize;
+    std::memset(pHeader, 0, kMapHeaderSize);
+    std::clearerr(pFile);
+    if (std::fseek(pFile, kMapHeaderOffset, SEEK_SET) != 0 ||
+        std::fread(pHeader, 1, kMapHeaderSize, pFile) < (size_t)kMapInfoHeaderSize)
+        return false;
+    PutLittle32(pHeader + 4, kMapTileWidth);
+    PutLittle32(pHeader + 8, kMapTileHeight);
+    const uint32_t nClrUsed = Little(pHeader + 32, 4);
+    return Little(pHeader, 4) == kMapInfoHeaderSize && Little(pHeader + 12, 2) == 1 &&
+           Little(pHeader + 14, 2) == 8 && Little(pHeader + 16, 4) == 0 && (nClrUsed == 0 || nClrUsed == 256);
 }
 
 bool ReadMapTile(FILE *pFile, int nX, int nY, uint8_t *pTile)

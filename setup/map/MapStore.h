@@ -13,7 +13,8 @@ constexpr int kMapTileWidth = 160;         // pixels
 constexpr int kMapTileHeight = 120;
 constexpr int kMapTileBytes = kMapTileWidth * kMapTileHeight;
 constexpr long kMapHeaderOffset = 4096;    // after the tile table
-constexpr int kMapHeaderSize = 40 + 256 * 4;
+constexpr int kMapInfoHeaderSize = 40;    // the BITMAPINFOHEADER
+constexpr int kMapHeaderSize = kMapInfoHeaderSize + 256 * 4;
 constexpr int32_t kMarkUnitsX = 32 * kMapTileWidth;   // a tile in 1/32 pixel
 constexpr int32_t kMarkUnitsY = 32 * kMapTileHeight;
 constexpr int kMaxCandidates = 10;
@@ -43,7 +44,13 @@ private:
     std::vector<TowerMark> m_marks;
 };
 
-// Reads the colour header (kMapHeaderSize bytes) into pHeader; false if short.
+// Reads the colour header into pHeader (kMapHeaderSize bytes, zero-filled
+// first, so a colour table cut short by the end of the file reads as black)
+// and sets the tile size into it. False when the file has no header (fewer
+// than its 40 bytes) or one that does not describe the tiles: biSize 40, one
+// plane, 8 bits a pixel, BI_RGB, biClrUsed 0 or 256. Drawing the tiles with
+// any other header would read past them or past the colour table, so such a
+// file counts as no map at all.
 bool ReadMapHeader(FILE *pFile, uint8_t *pHeader);
 
 // Reads the image of tile (nX, nY) into pTile (kMapTileBytes bytes); false

@@ -57,7 +57,9 @@ void CMapWnd::PostNcDestroy()
 
 FILE *CMapWnd::OpenMapFile()
 {
-    return std::fopen(ModuleFilePath("TVMAP.JPN"), "rb");
+    // Without the frame's colour header the file is missing or no map of
+    // these tiles: the view then reads nothing from it, as without the file.
+    return m_pHeader ? std::fopen(ModuleFilePath("TVMAP.JPN"), "rb") : nullptr;
 }
 
 HGLOBAL CMapWnd::ReadTile(FILE *pFile, int nX, int nY)

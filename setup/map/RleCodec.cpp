@@ -18,6 +18,22 @@ uint32_t DibColorCount(uint32_t nClrUsed, uint16_t nBitCount)
     return nBitCount <= 8 ? (uint32_t)1 << nBitCount : 0;
 }
 
+size_t DibPixelOffset(uint32_t nHeaderSize, uint32_t nClrUsed, uint16_t nBitCount, size_t nSize)
+{
+    const uint64_t nOffset = (uint64_t)nHeaderSize + 4 * (uint64_t)DibColorCount(nClrUsed, nBitCount);
+    return nOffset <= nSize ? (size_t)nOffset : 0;
+}
+
+bool DibDecodedSize(int32_t nWidth, int32_t nHeight, int nBitCount, size_t *pnStride, uint32_t *pnImage)
+{
+    const size_t nStride = nBitCount == 8 ? DibStride8(nWidth) : DibStride4(nWidth);
+    if (nStride == 0 || nHeight <= 0 || (uint64_t)nStride * (uint64_t)nHeight > 0xFFFFFFFFu)
+        return false;
+    *pnStride = nStride;
+    *pnImage = (uint32_t)(nStride * (uint64_t)nHeight);
+    return true;
+}
+
 namespace {
 
 // The frame both decoders share: codes, line ends, deltas and the bounds.

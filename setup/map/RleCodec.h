@@ -23,6 +23,16 @@ size_t DibStride4(int32_t nWidth);
 // and the bit count is at most 8, else none.
 uint32_t DibColorCount(uint32_t nClrUsed, uint16_t nBitCount);
 
+// Where the pixels of a bitmap resource (a header of nHeaderSize bytes, its
+// colour table, the pixels; nSize bytes in all) start; 0 when the header and
+// table claim more than the resource holds.
+size_t DibPixelOffset(uint32_t nHeaderSize, uint32_t nClrUsed, uint16_t nBitCount, size_t nSize);
+
+// The plain bitmap that an RLE8 (nBitCount 8) or RLE4 (4) bitmap of that size
+// decodes into: bytes a row and in all. False for sizes that are not positive
+// or whose image would not fit in 32 bits, which no bitmap of ours comes near.
+bool DibDecodedSize(int32_t nWidth, int32_t nHeight, int nBitCount, size_t *pnStride, uint32_t *pnImage);
+
 // Decode into pPixels (nRows rows of nStride bytes, already zero-filled).
 // Runs are bounded by the padded stride and never leave either buffer.
 RleStop DecodeRle8(const uint8_t *pData, size_t nSize, uint8_t *pPixels, size_t nStride, size_t nRows);

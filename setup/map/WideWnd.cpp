@@ -45,8 +45,8 @@ BOOL CWideWnd::LoadOverview()
     const BITMAPINFO *pInfo = hData ? static_cast<const BITMAPINFO *>(::LockResource(hData)) : nullptr;
     const DWORD nResource = hInfo ? ::SizeofResource(hModule, hInfo) : 0;
     const DWORD nHeader =
-        pInfo ? 40 + 4 * DibColorCount(pInfo->bmiHeader.biClrUsed, pInfo->bmiHeader.biBitCount) : 0;
-    if (!pInfo || nHeader > nResource)
+        pInfo ? (DWORD)DibPixelOffset(40, pInfo->bmiHeader.biClrUsed, pInfo->bmiHeader.biBitCount, nResource) : 0;
+    if (nHeader == 0)
         return FALSE;
     const BYTE *pData = reinterpret_cast<const BYTE *>(pInfo) + nHeader;
     const DWORD nCompression = pInfo->bmiHeader.biCompression;

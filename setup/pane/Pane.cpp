@@ -125,6 +125,8 @@ BEGIN_MESSAGE_MAP(CPaneWindow, CFrameWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
+    ON_MESSAGE(WM_CAPTURECHANGED, OnCaptureChanged)
+    ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
 END_MESSAGE_MAP()
 
 CPaneWindow::CPaneWindow(PaneTreeBuilder pfnBuild, const char *pszTitle, DWORD dwStyle, int x, int y,
@@ -176,11 +178,40 @@ void CPaneWindow::OnLButtonUp(UINT, CPoint point)
 {
     if (::GetCapture() != m_hWnd)
         return;
-    ::ReleaseCapture();
+    // Cleared before the capture goes, so that the capture change this
+    // causes does not count as a lost press.
     CPane *pPane = g_pCapturePane;
     g_pCapturePane = nullptr;
+    ::ReleaseCapture();
     if (!pPane)
         return;
     const CPoint q = pPane->ToParentPoint(point.x, point.y);
     pPane->OnMouse(WM_LBUTTONUP, q.x, q.y);
+}
+
+void CPaneWindow::EndLostPress()
+{
+    CPane *pPane = g_pCapturePane;
+    if (!pPane || pPane->GetPaneWindow() != this)
+        return;
+    g_pCapturePane = nullptr;
+    // What a release after dragging off the pane looks like: a button shows
+    // itself up and fires nothing.
+    const CPoint outside(pPane->m_rect.right, pPane->m_rect.bottom);
+    pPane->OnMouse(WM_MOUSEMOVE, outside.x, outside.y);
+    pPane->OnMouse(WM_LBUTTONUP, outside.x, outside.y);
+}
+
+LRESULT CPaneWindow::OnCaptureChanged(WPARAM, LPARAM)
+{
+    EndLostPress();
+    return 0;
+}
+
+LRESULT CPaneWindow::OnCancelMode(WPARAM wParam, LPARAM lParam)
+{
+    EndLostPress();
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    return DefWindowProc(WM_CANCELMODE, wParam, lParam);
 }

@@ -79,5 +79,10 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
+    // The capture went elsewhere before the release (another window took
+    // it, a message box, Alt+Tab): the press ends as if released off its pane.
+    LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCancelMode(WPARAM wParam, LPARAM lParam);
+    void EndLostPress();
     DECLARE_MESSAGE_MAP()
 };

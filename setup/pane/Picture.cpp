@@ -61,9 +61,9 @@ void CPicture::Draw(CDC *pDC, int x, int y)
         m_hResData ? static_cast<const BITMAPINFOHEADER *>(::LockResource(m_hResData)) : nullptr;
     if (!pHeader)
         return;
-    const DWORD nHeader = pHeader->biSize + 4 * DibColorCount(pHeader->biClrUsed, pHeader->biBitCount);
     const DWORD nResource = ::SizeofResource(AfxGetResourceHandle(), m_hResInfo);
-    if (nHeader > nResource)
+    const DWORD nHeader = (DWORD)DibPixelOffset(pHeader->biSize, pHeader->biClrUsed, pHeader->biBitCount, nResource);
+    if (nHeader == 0)
         return;
     const BYTE *pData = reinterpret_cast<const BYTE *>(pHeader) + nHeader;
 

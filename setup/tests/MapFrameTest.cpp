@@ -6,6 +6,7 @@
 #include "FreshFolder.h"
 #include "MapFrame.h"
 #include "TestFiles.h"
+#include "WindowDriver.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <map>
@@ -47,7 +48,7 @@ const COLORREF kGreen = RGB(0, 255, 0), kGrey = RGB(192, 192, 192);
 CRect RowRect(int n) { return CRect(485, 17 + 18 * n, 580, 35 + 18 * n); }
 
 class MapFrameTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         const std::string strDir = testsupport::FreshFolder("mapframe");
@@ -226,6 +227,161 @@ TEST_F(MapFrameTest, PaletteChangeOfAnotherWindowRepaintsTheMapWindows)
     EXPECT_FALSE(needsPaint());
     m_pFrame->SendMessage(WM_PALETTECHANGED, (WPARAM)m_owner.m_hWnd);
     EXPECT_TRUE(needsPaint());
+}
+
+// A colour header that does not describe the tiles makes the frame behave as
+// without the map file: no header, no palette, no tiles, no towers, no scroll.
+TEST_F(MapFrameTest, AHeaderNotDescribingTheTilesCountsAsNoMapFile)
+{
+    const struct { const char *what; int nOffset, nBytes; uint32_t nValue; } cases[] = {
+        {"biSize 12", 0, 4, 12},          {"biSize 124", 0, 4, 124},       {"biPlanes 0", 12, 2, 0},
+        {"biPlanes 2", 12, 2, 2},         {"biBitCount 4", 14, 2, 4},      {"biBitCount 32", 14, 2, 32},
+        {"biCompression BI_RLE8", 16, 4, 1}, {"biCompression BI_BITFIELDS", 16, 4, 3},
+        {"biClrUsed 255", 32, 4, 255},    {"biClrUsed 257", 32, 4, 257},   {"biClrUsed 65535", 32, 4, 65535},
+        {"biClrUsed 0xFFFFFFFF", 32, 4, 0xFFFFFFFF}, {"no header at all", -1, 0, 0}, {"no map file", -2, 0, 0},
+    };
+    const std::string strMap = std::string(g_szModuleDir) + "TVMAP.JPN";
+    for (const auto &c : cases) {
+        m_pFrame->DestroyWindow();
+        Pump();
+        ASSERT_EQ(g_pMapFrame, nullptr) << c.what;
+        // A tile under the view's centre, so that a map that is read shows.
+        std::string map(4096 + 1064, '\0');
+        map[4096] = 40;
+        map[4096 + 12] = 1;
+        map[4096 + 14] = 8;
+        std::string entry;
+        Put(entry, (uint32_t)map.size(), 4);
+        map.replace((10 * 32 + 10) * 4, 4, entry);
+        map += std::string(19200, '\x01');
+        if (c.nOffset >= 0) {
+            std::string field;
+            Put(field, c.nValue, c.nBytes);
+            map.replace(4096 + c.nOffset, c.nBytes, field);
+        } else if (c.nOffset == -1) {
+            map.resize(4096 + 39);
+        }
+        if (c.nOffset == -2)
+            DeleteFileA(strMap.c_str());
+        else
+            testfiles::WriteFile(strMap, map);
+        m_pFrame = new CMapFrame(&m_owner);
+        g_pMapFrame = m_pFrame;
+        EXPECT_EQ(m_pFrame->m_pbmiHeader, nullptr) << c.what;
+        EXPECT_EQ(m_pFrame->m_hPalette, nullptr) << c.what;
+        DibCanvas canvas(583, 394);
+        Paint(canvas);  // the overview and the chrome paint as ever
+        PickAreaAndHome();
+        CMapWnd *pView = m_pFrame->m_pMapWnd;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(pView->m_hTile[row][col], nullptr) << c.what;
+        EXPECT_EQ(m_pFrame->CandidateCount(), 0) << c.what;
+        EXPECT_EQ(g_pszPrompt, g_szHomePrompt) << c.what;
+        EXPECT_FALSE(pView->ScrollEast()) << c.what;
+        DibCanvas view(480, 360);
+        CDC dc;
+        dc.Attach(view.dc());
+        pView->PaintView(&dc, CRect(0, 0, 480, 360));
+        dc.Detach();
+        EXPECT_EQ(view.Count(CRect(0, 0, 480, 360), RGB(0, 0, 128)), 480 * 360) << c.what;
+    }
+    // The same file with its header whole is a map again.
+    m_pFrame->DestroyWindow();
+    Pump();
+    std::string map(4096 + 1064, '\0');
+    map[4096] = 40;
+    map[4096 + 12] = 1;
+    map[4096 + 14] = 8;
+    map[4096 + 33] = 1;  // biClrUsed 256
+    testfiles::WriteFile(strMap, map);
+    m_pFrame = new CMapFrame(&m_owner);
+    g_pMapFrame = m_pFrame;
+    EXPECT_NE(m_pFrame->m_pbmiHeader, nullptr);
+    EXPECT_NE(m_pFrame->m_hPalette, nullptr);
+    PickAreaAndHome();
+    EXPECT_EQ(m_pFrame->CandidateCount(), 2);
+}
+
+// The frame's pane tree in a plain pane window (no map frame, no map view):
+// its rows draw grey and its buttons take presses without reaching for a frame.
+TEST(MapFrameTree, InAnotherPaneWindowItsPanesNeedNoFrame)
+{
+    CPaneWindow *pWnd = new CPaneWindow(BuildMapFrameTree, "", WS_POPUP, 0, 0, nullptr);
+    for (int nColumn = 0; nColumn < 2; ++nColumn) {
+        if (nColumn == 1) {  // the tower pick's column in place of the area pick's
+            g_pWidePane->Detach();
+            pWnd->m_pRootPane->AddChild(g_pAreaPane);
+        }
+        DibCanvas canvas(583, 394);
+        CDC dc;
+        dc.Attach(canvas.dc());
+        pWnd->m_pRootPane->Paint(&dc, nullptr, 0, 0);
+        dc.Detach();
+        if (nColumn == 1)
+            EXPECT_EQ(canvas.Count(RowRect(0), kGrey), RowRect(0).Width() * RowRect(0).Height());
+        for (POINT pt : {POINT{530, 26}, POINT{530, 44}, POINT{530, 330}, POINT{530, 352}, POINT{567, 268}}) {
+            pWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+            pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        }
+        MSG msg;
+        EXPECT_FALSE(PeekMessageA(&msg, pWnd->m_hWnd, 0, 0, PM_NOREMOVE)) << "nothing posted to the window";
+        Pump();
+    }
+    delete g_pWidePane;
+    pWnd->DestroyWindow();
+    g_pWidePane = g_pAreaPane = nullptr;
+    g_pRowPicture = nullptr;
+    CPicture::DeleteAll();
+}
+
+// The texts the frame shows, byte for byte in Shift-JIS.
+TEST(MapFrameTexts, PromptsHeadingAndFontFace)
+{
+    const struct { const char *pszWhat, *pszShown, *pszUtf8; } texts[] = {
+        {"home prompt", g_szHomePrompt, "自宅付近にマウスを合わせ左クリックしてください"},
+        {"tower prompt", g_szTowerPrompt, "ＴＶ中継塔名にマウスを合わせ左クリックしてください"},
+        {"list heading", g_szListTitle, "ＴＶ中継塔名"},
+        {"font face", g_szMapFont, "ＭＳ ゴシック"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(std::string(t.pszShown), testsupport::Ansi(t.pszUtf8)) << t.pszWhat;
+}
+
+// Whatever row was chosen, the next ranking selects the best tower again.
+TEST_F(MapFrameTest, EveryRankingSelectsTheFirstRowAgain)
+{
+    const struct { const char *what; void (*act)(MapFrameTest *pTest); int nCandidates; } cases[] = {
+        {"a second click on the map",
+         [](MapFrameTest *t) { t->m_pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, 180)); },
+         2},
+        {"a click elsewhere on the map",
+         [](MapFrameTest *t) { t->m_pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 181)); },
+         2},
+        {"a scroll by key and back, then a click",
+         [](MapFrameTest *t) {
+             t->m_pFrame->SendMessage(WM_KEYDOWN, VK_LEFT);
+             t->m_pFrame->SendMessage(WM_KEYDOWN, VK_RIGHT);
+             t->m_pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, 180));
+         },
+         2},
+        {"a scroll by the arrow pad", [](MapFrameTest *t) { t->ClickFrame(567, 268); }, 0},  // the last
+    };
+    PickAreaAndHome();
+    for (const auto &c : cases) {
+        ASSERT_EQ(m_pFrame->CandidateCount(), 2) << c.what;
+        ClickFrame(530, RowRect(1).top + 9);
+        ASSERT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 1) << c.what;
+        c.act(this);
+        Pump();
+        EXPECT_EQ(m_pFrame->CandidateCount(), c.nCandidates) << c.what;
+        EXPECT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 0) << c.what;
+        DibCanvas canvas(583, 394);
+        Paint(canvas);
+        const CRect rc0 = RowRect(0), rc1 = RowRect(1);
+        EXPECT_EQ(canvas.Count(rc0, kGreen), c.nCandidates ? 2 * (rc0.Width() + rc0.Height()) - 4 : 0) << c.what;
+        EXPECT_EQ(canvas.Count(rc1, kGreen), 0) << c.what;
+    }
 }
 
 TEST_F(MapFrameTest, DestroyedDirectlyItPostsNothingAndGivesTheOwnerBack)

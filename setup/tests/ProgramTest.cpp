@@ -27,7 +27,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_strDir = testsupport::FreshFolder(kFolder);
+        m_strDir = testsupport::FreshFolder(m_strFolder);
         ASSERT_TRUE(CopyFileA((TestProgramDir() + "MAPTUNE.exe").c_str(), (m_strDir + "MAPTUNE.exe").c_str(), FALSE));
         // On the map view centred on tile (10, 10): 東京タワー at client (240, 180),
         // スカイツリー 16 pixels east of it, 千葉 one tile further east; 八王子
@@ -96,6 +96,7 @@ protected:
         WriteFile(m_strDir + "K7MAP.INI", szHome);
     }
 
+    std::string m_strFolder = kFolder;  // in the temporary folder
     std::string m_strDir;
 };
 
@@ -148,27 +149,46 @@ TEST_F(ProgramTest, DialogFollowsItsTemplate)
     EXPECT_FALSE(testfiles::FileExists(m_strDir + "ZEBTV.INI"));
 }
 
-TEST_F(ProgramTest, DeleteAndOkWritesTheTableRebuiltFromTheOtherTower)
+// A band's "削除" and OK: the table rebuilt from the other band's tower alone,
+// the removed band's tower stored empty.
+struct DeleteCase {
+    const char *pszName;
+    int nButton;
+    int nEmptied, nKept;          // the name controls
+    const char *pszKept;          // UTF-8
+    const char *apszChannels[12]; // Channel1..12 afterwards, UTF-8
+    const char *pszVhf, *pszUhf;
+};
+
+class DeleteThenOk : public ProgramTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteThenOk, WritesTheTableRebuiltFromTheOtherTower)
 {
+    const DeleteCase &c = GetParam();
     WriteStoredTowers();
     std::unique_ptr<ChildProcess> process;
     HWND hDlg = Start(process);
     ASSERT_NE(hDlg, nullptr);
-    ASSERT_TRUE(PressDialogButton(hDlg, 1065));
-    WaitUntil([&] { return ControlText(hDlg, 1077).empty(); }, 3000);
-    EXPECT_EQ(ControlText(hDlg, 1077), "");
-    EXPECT_EQ(ControlText(hDlg, 1078), Ansi("八王子"));
+    ASSERT_TRUE(PressDialogButton(hDlg, c.nButton));
+    WaitUntil([&] { return ControlText(hDlg, c.nEmptied).empty(); }, 3000);
+    EXPECT_EQ(ControlText(hDlg, c.nEmptied), "");
+    EXPECT_EQ(ControlText(hDlg, c.nKept), Ansi(c.pszKept));
     PressAndWaitForEnd(hDlg, IDOK, *process);
 
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 12; ++n) {
         const std::string strKey = "Channel" + std::to_string(n);
-        EXPECT_EQ(Key(strKey.c_str()), "") << strKey;
+        EXPECT_EQ(Key(strKey.c_str()), Ansi(c.apszChannels[n - 1])) << strKey;
     }
-    EXPECT_EQ(Key("Channel11"), "42," + Ansi("ｔｖｋ"));
-    EXPECT_EQ(Key("Channel12"), "27," + Ansi("ＮＨＫ総合"));
-    EXPECT_EQ(Key("VHFTOWER"), "");
-    EXPECT_EQ(Key("UHFTOWER"), Ansi("八王子"));
+    EXPECT_EQ(Key("VHFTOWER"), Ansi(c.pszVhf));
+    EXPECT_EQ(Key("UHFTOWER"), Ansi(c.pszUhf));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bands, DeleteThenOk, ::testing::Values(
+    DeleteCase{"Vhf", 1065, 1077, 1078, "八王子",
+               {"", "", "", "", "", "", "", "", "", "", "42,ｔｖｋ", "27,ＮＨＫ総合"}, "", "八王子"},
+    DeleteCase{"Uhf", 1066, 1078, 1077, "東京タワー",
+               {"1,ＮＨＫ総合", "", "", "4,日本テレビ", "", "", "", "", "", "", "", ""}, "東京タワー", ""}),
+    [](const ::testing::TestParamInfo<DeleteCase> &info) { return std::string(info.param.pszName); });
 
 TEST_F(ProgramTest, ConfirmedMapSelectionMarksTheSettingsChanged)
 {
@@ -674,6 +694,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, PlaceChoiceProgram, ::testing::Values(
     ChoiceCase{"TokyoWardWithTheOkButton", 1064, "東京", 2, 0, ChooseWithOk},
     ChoiceCase{"IshigakiInTheSouthernRow", 1063, "いしがき", 0, 0, ChooseWithEnter}),
     [](const ::testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.pszName); });
+
+// The program in a folder whose Shift-JIS name has trail bytes of a
+// backslash's value (表 0x95 0x5C, ソ 0x83 0x5C), common in Japanese names.
+class JapaneseFolder : public ProgramTest {
+protected:
+    JapaneseFolder() { m_strFolder = Ansi("表示ソフト"); }
+};
+
+TEST_F(JapaneseFolder, ReadsItsMapAndDictionariesThereAndWritesItsSettingsThere)
+{
+    ASSERT_NE(m_strDir.find("\x95\x5C\x8E\xA6\x83\x5C"), std::string::npos) << "the folder's name in Shift-JIS";
+    WriteHome();
+    std::unique_ptr<ChildProcess> process;
+    HWND hDlg = Start(process);
+    ASSERT_NE(hDlg, nullptr);
+    // Proposed from K7MAP.INI and both dictionaries of the folder.
+    EXPECT_EQ(ControlText(hDlg, 1077), Ansi("東京タワー"));
+    EXPECT_EQ(ControlText(hDlg, 1078), Ansi("八王子"));
+    // The map view lists towers only when it has read the folder's TVMAP.JPN.
+    ASSERT_TRUE(PressDialogButton(hDlg, 1063));
+    HWND hFrame = WaitForTopLevelWindow(process->Id(), "K7MAPTUNE", "K7TVMAP", 10000);
+    ASSERT_NE(hFrame, nullptr);
+    const mapflow::Flow flow = {hDlg, hFrame, process->Id()};
+    mapflow::PickTokyo(flow);
+    mapflow::Click(flow, mapflow::Row(1));
+    mapflow::Click(flow, mapflow::kConfirm);
+    ASSERT_TRUE(WaitForWindowGone(hFrame, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(hDlg, 1077) == Ansi("スカイツリー"); }, 5000));
+    PressAndWaitForEnd(hDlg, IDOK, *process);
+    EXPECT_EQ(Key("VHFTOWER"), Ansi("スカイツリー"));
+    EXPECT_EQ(Key("UHFTOWER"), Ansi("八王子"));
+    EXPECT_EQ(Key("Channel6"), "6," + Ansi("ＴＢＳ"));
+    EXPECT_EQ(Key("Channel11"), "42," + Ansi("ｔｖｋ"));
+    EXPECT_EQ(Key("Channel12"), "27," + Ansi("ＮＨＫ総合"));
+    // Nowhere else, not in the folder above.
+    const std::string strTemp = m_strDir.substr(0, m_strDir.size() - m_strFolder.size() - 1);
+    EXPECT_EQ(GetFileAttributesA((strTemp + "ZEBTV.INI").c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveFolder(m_strDir);
+}
 
 // The screen-settings launcher, against the stand-in ZEBOVC.EXE.
 namespace launch {

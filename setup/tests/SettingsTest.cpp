@@ -60,8 +60,8 @@ TEST_F(SettingsTest, LoadTakesValidSlotsAndTowerNames)
         {12, std::string("UHF station with a name that"), 27},  // 31 bytes read
     };
     for (const auto &e : expected) {
-        EXPECT_EQ(std::string(dlg.m_astrStation[e.nSlot - 1]), e.strStation) << "slot " << e.nSlot;
-        EXPECT_EQ(dlg.m_anChannel[e.nSlot - 1], e.nChannel) << "slot " << e.nSlot;
+        EXPECT_EQ(dlg.m_table.astrStation[e.nSlot - 1], e.strStation) << "slot " << e.nSlot;
+        EXPECT_EQ(dlg.m_table.anChannel[e.nSlot - 1], e.nChannel) << "slot " << e.nSlot;
     }
     EXPECT_EQ(std::string(g_strSavedVhfTower), Ansi("東京タワー"));
     EXPECT_EQ(std::string(g_strSavedUhfTower), "ABCDEFGHIJKLMNOP");  // 16 bytes read
@@ -73,8 +73,8 @@ TEST_F(SettingsTest, MissingFileGivesFreeSlotsAndNoTowers)
     g_strSavedVhfTower = "stale";
     CChannelSetupDlg dlg;
     for (int i = 0; i < kSlotCount; ++i) {
-        EXPECT_TRUE(dlg.m_astrStation[i].IsEmpty());
-        EXPECT_EQ(dlg.m_anChannel[i], i + 1);
+        EXPECT_TRUE(dlg.m_table.astrStation[i].empty());
+        EXPECT_EQ(dlg.m_table.anChannel[i], i + 1);
     }
     EXPECT_TRUE(g_strSavedVhfTower.IsEmpty());
     EXPECT_TRUE(g_strSavedUhfTower.IsEmpty());
@@ -85,12 +85,12 @@ TEST_F(SettingsTest, SaveWithoutChangeWritesNothing)
     const std::string strBefore = "[ZEBTV]\r\nChannel1=1,A\r\nVHFTOWER=X\r\n";
     WriteFile(Path("ZEBTV.INI"), strBefore);
     CChannelSetupDlg dlg;
-    dlg.m_astrStation[2] = "new";
+    dlg.m_table.astrStation[2] = "new";
     g_strSavedVhfTower = "Y";
-    SaveChannelSettings(dlg.GetChannelTable(), dlg.m_bChanged);
+    SaveChannelSettings(dlg.m_table, dlg.m_bChanged);
     EXPECT_EQ(ReadFile(Path("ZEBTV.INI")), strBefore);
     DeleteFileA(Path("ZEBTV.INI").c_str());
-    SaveChannelSettings(dlg.GetChannelTable(), dlg.m_bChanged);
+    SaveChannelSettings(dlg.m_table, dlg.m_bChanged);
     EXPECT_FALSE(testfiles::FileExists(Path("ZEBTV.INI")));
 }
 
@@ -98,17 +98,17 @@ TEST_F(SettingsTest, SaveWritesAllTwelveSlotsAndBothTowersKeepingOtherSections)
 {
     WriteFile(Path("ZEBTV.INI"), "[Other]\r\nKeep=1\r\n[ZEBTV]\r\nChannel3=3,Old\r\nExtra=stays\r\n");
     CChannelSetupDlg dlg;
-    dlg.SetChannelTable(ChannelTable());
-    dlg.m_astrStation[0] = Ansi("ＮＨＫ総合").c_str();
-    dlg.m_anChannel[0] = 1;
-    dlg.m_astrStation[11] = "TVA";
-    dlg.m_anChannel[11] = 27;
-    dlg.m_astrStation[10] = std::string(40, 'L').c_str();
-    dlg.m_anChannel[10] = 33;
+    dlg.m_table = ChannelTable();
+    dlg.m_table.astrStation[0] = Ansi("ＮＨＫ総合").c_str();
+    dlg.m_table.anChannel[0] = 1;
+    dlg.m_table.astrStation[11] = "TVA";
+    dlg.m_table.anChannel[11] = 27;
+    dlg.m_table.astrStation[10] = std::string(40, 'L').c_str();
+    dlg.m_table.anChannel[10] = 33;
     g_strSavedVhfTower = "";
     g_strSavedUhfTower = Ansi("八王子").c_str();
     dlg.m_bChanged = TRUE;
-    SaveChannelSettings(dlg.GetChannelTable(), dlg.m_bChanged);
+    SaveChannelSettings(dlg.m_table, dlg.m_bChanged);
 
     EXPECT_EQ(Channel("Channel1"), "1," + Ansi("ＮＨＫ総合"));
     for (int n = 2; n <= 10; ++n) {
@@ -126,9 +126,9 @@ TEST_F(SettingsTest, SaveWritesAllTwelveSlotsAndBothTowersKeepingOtherSections)
 
     // What was written reads back as the same table.
     CChannelSetupDlg reread;
-    EXPECT_EQ(std::string(reread.m_astrStation[0]), Ansi("ＮＨＫ総合"));
-    EXPECT_EQ(reread.m_anChannel[10], 33);
-    EXPECT_EQ(reread.m_anChannel[11], 27);
+    EXPECT_EQ(reread.m_table.astrStation[0], Ansi("ＮＨＫ総合"));
+    EXPECT_EQ(reread.m_table.anChannel[10], 33);
+    EXPECT_EQ(reread.m_table.anChannel[11], 27);
 }
 
 TEST_F(SettingsTest, HomeLocationComesFromK7MapInTenthsOfUnits)
@@ -159,18 +159,18 @@ TEST_F(SettingsTest, BuildChannelTableRebuildsFromBothTowersAndSavesTheirNames)
 {
     WriteDictionaries(m_strDir);
     CChannelSetupDlg dlg;
-    dlg.m_astrStation[5] = "old entry";
+    dlg.m_table.astrStation[5] = "old entry";
     g_strCurVhfTower = Ansi("東京タワー").c_str();
     g_strCurUhfTower = Ansi("八王子").c_str();
-    dlg.SetChannelTable(BuildChannelTable());
+    dlg.m_table = BuildChannelTable();
     ChannelTable expected;
     expected.astrStation[0] = "NHK";
     expected.astrStation[2] = "EDU";
     expected.astrStation[11] = "TVA", expected.anChannel[11] = 27;
     expected.astrStation[10] = "TVB", expected.anChannel[10] = 33;
     for (int i = 0; i < kSlotCount; ++i) {
-        EXPECT_EQ(std::string(dlg.m_astrStation[i]), expected.astrStation[i]) << i + 1;
-        EXPECT_EQ(dlg.m_anChannel[i], expected.anChannel[i]) << i + 1;
+        EXPECT_EQ(dlg.m_table.astrStation[i], expected.astrStation[i]) << i + 1;
+        EXPECT_EQ(dlg.m_table.anChannel[i], expected.anChannel[i]) << i + 1;
     }
     EXPECT_EQ(g_strSavedVhfTower, g_strCurVhfTower);
     EXPECT_EQ(g_strSavedUhfTower, g_strCurUhfTower);
@@ -183,10 +183,10 @@ TEST_F(SettingsTest, BuildChannelTableSkipsMissingDictionariesAndUnknownTowers)
     CChannelSetupDlg dlg;
     g_strCurVhfTower = "gone";
     g_strCurUhfTower = Ansi("八王子").c_str();
-    dlg.SetChannelTable(BuildChannelTable());
+    dlg.m_table = BuildChannelTable();
     for (int i = 0; i < kSlotCount; ++i) {
-        EXPECT_TRUE(dlg.m_astrStation[i].IsEmpty()) << i + 1;
-        EXPECT_EQ(dlg.m_anChannel[i], i + 1);
+        EXPECT_TRUE(dlg.m_table.astrStation[i].empty()) << i + 1;
+        EXPECT_EQ(dlg.m_table.anChannel[i], i + 1);
     }
     EXPECT_STREQ(g_strSavedVhfTower, "gone");  // written back unchanged
 }

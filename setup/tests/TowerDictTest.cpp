@@ -12,26 +12,33 @@ const unsigned char *Bytes(const std::string &dict)
     return reinterpret_cast<const unsigned char *>(dict.data());
 }
 
-// Each dictionary is read twice, through stdio as the program reads its files
-// and from memory as the fuzzer does; both readings must agree.
+// Each dictionary is read three ways: as the program reads its files (whole,
+// then walked in memory), as the fuzzer reads bytes, and walked on disk as a
+// file too large to read whole is; all must agree.
 std::string Best(const std::string &dict, long nX, long nY)
 {
-    MemFile file(dict);
+    MemFile file(dict), onDisk(dict);
     const std::string strBest = FindBestTower(file.Get(), nX, nY);
     EXPECT_EQ(FindBestTower(Bytes(dict), dict.size(), nX, nY), strBest) << "read from memory";
+    EXPECT_EQ(FindBestTower(onDisk.Get(), nX, nY, 0), strBest) << "walked on disk";
     return strBest;
 }
 
 int Apply(ChannelTable *pTable, const std::string &dict, const std::string &strTowerName)
 {
-    ChannelTable fromMemory = *pTable;
+    ChannelTable fromMemory = *pTable, onDisk = *pTable;
     const int nMemoryResult = ApplyTowerChannels(&fromMemory, Bytes(dict), dict.size(), strTowerName);
+    MemFile diskFile(dict);
+    const int nDiskResult = ApplyTowerChannels(&onDisk, diskFile.Get(), strTowerName, 0);
     MemFile file(dict);
     const int nResult = ApplyTowerChannels(pTable, file.Get(), strTowerName);
     EXPECT_EQ(nMemoryResult, nResult) << "read from memory";
+    EXPECT_EQ(nDiskResult, nResult) << "walked on disk";
     for (int i = 0; i < kSlotCount; ++i) {
         EXPECT_EQ(fromMemory.astrStation[i], pTable->astrStation[i]) << "read from memory, slot " << i + 1;
         EXPECT_EQ(fromMemory.anChannel[i], pTable->anChannel[i]) << "read from memory, slot " << i + 1;
+        EXPECT_EQ(onDisk.astrStation[i], pTable->astrStation[i]) << "walked on disk, slot " << i + 1;
+        EXPECT_EQ(onDisk.anChannel[i], pTable->anChannel[i]) << "walked on disk, slot " << i + 1;
     }
     return nResult;
 }

@@ -1,5 +1,5 @@
 #include "ImportFault.h"
-#include "ImportTable.h"
+#include "ImportEntry.h"
 #include <windows.h>
 #include <cstring>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 #include "LimitedUser.h"
-#include "ImportTable.h"
+#include "ImportEntry.h"
 #include <windows.h>
 #include <set>
 #include <stdexcept>

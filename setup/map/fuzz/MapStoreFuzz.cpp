@@ -1,5 +1,6 @@
 // Any bytes as a map file and as a tower dictionary: the readers must stay
-// inside the file, and the ranking must keep its list sorted and bounded.
+// inside the file, a colour header is taken only when it describes the
+// tiles, and the ranking must keep its list sorted and bounded.
 #include "MapStore.h"
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
         return 0;
     std::vector<uint8_t> tile(kMapTileBytes), header(kMapHeaderSize);
     ReadMapTile(pFile, nX, nY, tile.data());
-    ReadMapHeader(pFile, header.data());
+    // A header taken as the map's always describes the tiles, so drawing a
+    // tile with it reads the tile's bytes and the colour table, nothing more.
+    if (ReadMapHeader(pFile, header.data())) {
+        auto little = [&](int nAt, int nBytes) {
+            uint32_t n = 0;
+            for (int i = nBytes - 1; i >= 0; --i)
+                n = n << 8 | header[nAt + i];
+            return n;
+        };
+        const uint32_t nClrUsed = little(32, 4);
+        if (little(0, 4) != 40 || little(4, 4) != kMapTileWidth || little(8, 4) != kMapTileHeight ||
+            little(12, 2) != 1 || little(14, 2) != 8 || little(16, 4) != 0 || (nClrUsed != 0 && nClrUsed != 256))
+            std::abort();
+    }
 
     TowerList list;
     LoadTileTowers(pFile, nX, nY, &list);

@@ -147,7 +147,7 @@ TEST(CreateDibPalette, EntryCountAndColours)
     const struct { WORD bits; DWORD used; int entries; } cases[] = {{4, 4, 4}, {8, 0, 256}, {4, 0, 16}, {1, 0, 2}};
     for (const auto &c : cases) {
         const Dib d = MakeDib(1, 1, c.bits, BI_RGB, kColors, {0, 0, 0, 0}, c.used);
-        HPALETTE hPal = CreateDibPalette(d.Info());
+        HPALETTE hPal = CreateDibPalette(d.Info(), d.nDataOffset);
         ASSERT_NE(hPal, nullptr);
         EXPECT_EQ((int)GetPaletteEntries(hPal, 0, 0, nullptr), c.entries) << c.bits << " " << c.used;
         PALETTEENTRY pe[4];
@@ -156,6 +156,67 @@ TEST(CreateDibPalette, EntryCountAndColours)
         EXPECT_EQ(pe[1].peFlags, 0);
         DeleteObject(hPal);
     }
+}
+
+// A header block placed against an inaccessible page: a read past the block
+// faults, on Wine as on Windows, where the heap would hide it.
+class GuardedBlock {
+public:
+    explicit GuardedBlock(const std::vector<BYTE> &bytes)
+    {
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        m_nPage = si.dwPageSize;
+        m_pBase = (BYTE *)VirtualAlloc(nullptr, 2 * m_nPage, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        DWORD nOld;
+        if (m_pBase)
+            VirtualProtect(m_pBase + m_nPage, m_nPage, PAGE_NOACCESS, &nOld);
+        m_pBlock = m_pBase + m_nPage - bytes.size();
+        memcpy(m_pBlock, bytes.data(), bytes.size());
+    }
+    ~GuardedBlock() { VirtualFree(m_pBase, 0, MEM_RELEASE); }
+    const BITMAPINFO *Info() const { return (const BITMAPINFO *)m_pBlock; }
+
+private:
+    DWORD m_nPage;
+    BYTE *m_pBase;
+    BYTE *m_pBlock;
+};
+
+TEST(CreateDibPalette, NeverReadsPastTheBlockWhateverTheHeaderClaims)
+{
+    const struct { const char *what; WORD bits; DWORD used; DWORD table; int entries; } cases[] = {
+        {"a full 8-bit table", 8, 0, 256, 256},
+        {"65535 colours in the map's block", 8, 65535, 256, 256},
+        {"257 colours in the map's block", 8, 257, 256, 256},
+        {"a 32-bit header claiming colours", 32, 1000, 4, 4},
+        {"256 colours implied, 16 stored", 8, 0, 16, 16},
+        {"no room for any colour", 8, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        std::vector<BYTE> bytes(40 + 4 * c.table, 0);
+        BITMAPINFOHEADER bih = {};
+        bih.biSize = 40;
+        bih.biBitCount = c.bits;
+        bih.biPlanes = 1;
+        bih.biClrUsed = c.used;
+        memcpy(bytes.data(), &bih, sizeof bih);
+        if (c.table > 1)
+            bytes[40 + 4 * (c.table - 1) + 2] = 0xEE;  // the last entry's red
+        const GuardedBlock block(bytes);
+        HPALETTE hPal = CreateDibPalette(block.Info(), (DWORD)bytes.size());
+        ASSERT_NE(hPal, nullptr) << c.what;
+        EXPECT_EQ((int)GetPaletteEntries(hPal, 0, 0, nullptr), c.entries) << c.what;
+        PALETTEENTRY pe;
+        if (c.table > 1) {
+            ASSERT_EQ(GetPaletteEntries(hPal, c.table - 1, 1, &pe), 1u) << c.what;
+            EXPECT_EQ(pe.peRed, 0xEE) << c.what;
+        }
+        DeleteObject(hPal);
+    }
+    // A block smaller than the header itself holds no palette.
+    const GuardedBlock small(std::vector<BYTE>(39, 8));
+    EXPECT_EQ(CreateDibPalette(small.Info(), 39), nullptr);
 }
 
 TEST(DrawLabelText, CentresTheLineTransparentlyAndRestoresTheFont)

@@ -15,6 +15,8 @@ std::string MapFile(const std::vector<std::tuple<int, int, uint8_t>> &tiles)
     std::string file(4096, '\0');
     std::string header(kMapHeaderSize, '\0');
     header[0] = 40;
+    header[12] = 1;  // planes
+    header[14] = 8;  // bits a pixel
     header[40 + 4 * 7 + 2] = (char)0xC0;  // colour 7 red = 0xC0
     file += header;
     for (const auto &t : tiles) {
@@ -73,6 +75,54 @@ TEST(MapTiles, ShortHeader)
     MemFile f(std::string(4096 + 100, '\0'));
     std::vector<uint8_t> header(kMapHeaderSize);
     EXPECT_FALSE(ReadMapHeader(f.Get(), header.data()));
+}
+
+// The header must describe the tiles; the tile size is the program's own.
+TEST(MapTiles, HeaderFieldsMustDescribeTheTiles)
+{
+    const struct { const char *what; int nOffset, nBytes; uint32_t nValue; bool bMap; } cases[] = {
+        {"as written", 4, 4, 99, true},
+        {"biClrUsed 256", 32, 4, 256, true},
+        {"a height the program replaces", 8, 4, 0xFFFFFFFF, true},
+        {"biSizeImage anything", 20, 4, 12345, true},
+        {"biSize 12", 0, 4, 12, false},
+        {"biSize 108", 0, 4, 108, false},
+        {"biPlanes 0", 12, 2, 0, false},
+        {"biBitCount 1", 14, 2, 1, false},
+        {"biBitCount 24", 14, 2, 24, false},
+        {"biBitCount 32", 14, 2, 32, false},
+        {"biCompression BI_RLE8", 16, 4, 1, false},
+        {"biCompression BI_RLE4", 16, 4, 2, false},
+        {"biClrUsed 1", 32, 4, 1, false},
+        {"biClrUsed 257", 32, 4, 257, false},
+        {"biClrUsed 65535", 32, 4, 65535, false},
+        {"biClrUsed 0x80000000", 32, 4, 0x80000000, false},
+    };
+    for (const auto &c : cases) {
+        std::string file = MapFile({{2, 2, 0x44}});
+        std::string field;
+        Put(field, c.nValue, c.nBytes);
+        file.replace(kMapHeaderOffset + c.nOffset, c.nBytes, field);
+        MemFile f(file);
+        std::vector<uint8_t> header(kMapHeaderSize, 0x5A);
+        EXPECT_EQ(ReadMapHeader(f.Get(), header.data()), c.bMap) << c.what;
+        // The tile size is set whatever the file says; the colours are read.
+        EXPECT_EQ(header[4] | header[5] << 8, kMapTileWidth) << c.what;
+        EXPECT_EQ(header[8] | header[9] << 8 | header[10] << 16 | header[11] << 24, kMapTileHeight) << c.what;
+        EXPECT_EQ(header[40 + 4 * 7 + 2], 0xC0) << c.what;
+    }
+    // A colour table cut short by the end of the file reads as zero.
+    std::string file = MapFile({});
+    file.resize(kMapHeaderOffset + 40 + 4 * 7 + 1);
+    MemFile f(file);
+    std::vector<uint8_t> header(kMapHeaderSize, 0x5A);
+    EXPECT_TRUE(ReadMapHeader(f.Get(), header.data()));
+    EXPECT_EQ(header[40 + 4 * 7 + 2], 0);
+    EXPECT_EQ(header[kMapHeaderSize - 1], 0);
+    // Cut inside the 40 bytes: no header.
+    file.resize(kMapHeaderOffset + 39);
+    MemFile fCut(file);
+    EXPECT_FALSE(ReadMapHeader(fCut.Get(), header.data()));
 }
 
 TEST(MulDivRound, RoundsHalfAwayFromZero)

@@ -124,12 +124,16 @@ TEST_F(MapView, ColourHeaderFromTheMapFile)
     EXPECT_EQ(p->bmiHeader.biBitCount, 8);
     EXPECT_EQ(p->bmiColors[1].rgbGreen, 200);
     EXPECT_EQ(GlobalSize(p), (SIZE_T)1064);
-    // A short file: what is missing stays zero.
-    Write("TVMAP.JPN", std::string(4096, '\0') + std::string(40, '\x01'));
+    // A short file: what is missing of the colour table stays zero.
+    const std::string strMap = MapFile({});
+    Write("TVMAP.JPN", strMap.substr(0, 4096 + 40 + 6));
     BITMAPINFO *pShort = Header();
     ASSERT_NE(pShort, nullptr);
     EXPECT_EQ(pShort->bmiHeader.biWidth, 160);
-    EXPECT_EQ(pShort->bmiColors[0].rgbBlue, 0);
+    EXPECT_EQ(pShort->bmiColors[0].rgbBlue, GetBValue(kColour[0]));
+    EXPECT_EQ(pShort->bmiColors[1].rgbGreen, GetGValue(kColour[1]));
+    EXPECT_EQ(pShort->bmiColors[1].rgbRed, 0);
+    EXPECT_EQ(pShort->bmiColors[2].rgbGreen, 0);
     DeleteFileA((m_dir + "TVMAP.JPN").c_str());
     EXPECT_EQ(LoadMapColourHeader(), nullptr);
 }

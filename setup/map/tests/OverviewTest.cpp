@@ -2,10 +2,12 @@
 // run-length bitmaps, and clicks turned into tiles.
 #include "DibCanvas.h"
 #include "DibDraw.h"
+#include "ImportEntry.h"
 #include "MapProjection.h"
 #include "MapTestHost.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -150,7 +152,7 @@ TEST(Overview, RepaintsDrawTheSamePixelsThroughPaletteChanges)
 
     CTestMapHost host;
     CWideWnd *pWide = new CWideWnd(&host, 1);
-    HPALETTE hMapPalette = CreateDibPalette(pInfo);
+    HPALETTE hMapPalette = CreateDibPalette(pInfo, 40 + 256 * 4);
     ASSERT_NE(hMapPalette, nullptr);
     // A palette of other colours: grey steps.
     struct {
@@ -176,6 +178,57 @@ TEST(Overview, RepaintsDrawTheSamePixelsThroughPaletteChanges)
     pWide->DestroyWindow();
     DeleteObject(hGreyPalette);
     DeleteObject(hMapPalette);
+}
+
+// The resources without "JMAP", as a program built without its art would be.
+HRSRC WINAPI FindResourceWithoutJmap(HMODULE hModule, LPCSTR pszName, LPCSTR pszType)
+{
+    if (!IS_INTRESOURCE(pszName) && std::strcmp(pszName, "JMAP") == 0)
+        return nullptr;
+    return FindResourceA(hModule, pszName, pszType);
+}
+
+TEST(Overview, WithoutItsBitmapTheWholeWindowIsNavy)
+{
+    testsupport::ImportStandIn noJmap("FindResourceA", reinterpret_cast<void *>(FindResourceWithoutJmap));
+    CTestMapHost host;
+    CWideWnd *pWide = new CWideWnd(&host, 1);
+    DibCanvas canvas(480, 360);
+    PaintOverview(host, pWide, canvas);
+    EXPECT_EQ(canvas.Count(CRect(0, 0, 480, 360), RGB(0, 0, 128)), 480 * 360);
+    pWide->DestroyWindow();
+}
+
+// What RealizePalette answers: the number of colours that changed in the
+// system palette (always 0 on a true-colour display, as Wine's here).
+UINT g_nRealized = 0;
+UINT WINAPI RealizePaletteChanging(HDC) { return g_nRealized; }
+
+// A paint whose realisation changed colours asks for another paint of the
+// whole window; one that changed none leaves nothing to paint.
+TEST(Overview, ARealisationThatChangesColoursRepaintsTheWindow)
+{
+    const BITMAPINFO *pInfo = StoredOverview();
+    ASSERT_NE(pInfo, nullptr);
+    testsupport::ImportStandIn realize("RealizePalette", reinterpret_cast<void *>(RealizePaletteChanging));
+    CTestMapHost host;
+    host.m_hPalette = CreateDibPalette(pInfo, 40 + 256 * 4);
+    ASSERT_NE(host.m_hPalette, nullptr);
+    CWideWnd *pWide = new CWideWnd(&host, 1);
+    const struct { UINT nRealized; bool bRepaint; } cases[] = {{0, false}, {1, true}, {236, true}, {0, false}};
+    for (const auto &c : cases) {
+        g_nRealized = c.nRealized;
+        InvalidateRect(pWide->m_hWnd, nullptr, FALSE);
+        UpdateWindow(pWide->m_hWnd);
+        RECT rc = {};
+        EXPECT_EQ(GetUpdateRect(pWide->m_hWnd, &rc, FALSE) != FALSE, c.bRepaint) << c.nRealized;
+        if (c.bRepaint)
+            EXPECT_TRUE(rc.left == 0 && rc.top == 0 && rc.right == 480 && rc.bottom == 360) << c.nRealized;
+        ValidateRect(pWide->m_hWnd, nullptr);
+    }
+    pWide->DestroyWindow();
+    DeleteObject(host.m_hPalette);
+    host.m_hPalette = nullptr;
 }
 
 } // namespace

@@ -55,6 +55,38 @@ TEST(RleColorCount, UsedOrPowerOfTwo)
     EXPECT_EQ(DibColorCount(7, 24), 7u);
 }
 
+TEST(RlePixelOffset, AfterTheHeaderAndTableOrNoneWhenTheyClaimTooMuch)
+{
+    const struct { uint32_t header, used; uint16_t bits; size_t size, offset; } cases[] = {
+        {40, 4, 4, 100, 56},  {40, 0, 4, 104, 104}, {40, 0, 4, 103, 0},   {40, 0, 8, 1064, 1064},
+        {40, 0, 24, 40, 40},  {124, 2, 1, 200, 132}, {40, 0xFFFFFFFF, 8, 1u << 20, 0},
+        {0xFFFFFFF0, 16, 4, 1u << 20, 0}, {40, 0x40000000, 8, 1u << 20, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DibPixelOffset(c.header, c.used, c.bits, c.size), c.offset)
+            << c.header << " " << c.used << " " << c.bits << " " << c.size;
+}
+
+TEST(RleDecodedSize, RowsOfPaddedStrideWithinFourGigabytes)
+{
+    const struct { int32_t width, height; int bits; bool ok; size_t stride; uint32_t image; } cases[] = {
+        {480, 360, 8, true, 480, 172800}, {5, 2, 8, true, 8, 16},       {5, 2, 4, true, 4, 8},
+        {101, 21, 4, true, 52, 1092},     {0, 10, 8, false, 0, 0},       {10, 0, 8, false, 0, 0},
+        {10, -1, 8, false, 0, 0},         {-5, 10, 4, false, 0, 0},      {65536, 65535, 8, true, 65536, 0xFFFF0000u},
+        {65536, 65536, 8, false, 0, 0},   {0x7FFFFFFF, 2, 8, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        size_t nStride = 0;
+        uint32_t nImage = 0;
+        EXPECT_EQ(DibDecodedSize(c.width, c.height, c.bits, &nStride, &nImage), c.ok)
+            << c.width << " x " << c.height << " at " << c.bits;
+        if (c.ok) {
+            EXPECT_EQ(nStride, c.stride) << c.width << " x " << c.height << " at " << c.bits;
+            EXPECT_EQ(nImage, c.image) << c.width << " x " << c.height << " at " << c.bits;
+        }
+    }
+}
+
 TEST(Rle8, RunsLineEndsAndEndOfBitmap)
 {
     // Row 0: 3 x 5, then 2 x 9; row 1: absolute 1 2 3 (odd: one pad byte) then 1 x 4.

@@ -1,6 +1,7 @@
 // The pane tree: ownership, order, coordinates, off-screen painting with
 // clipping, hit testing, and the pane window's mouse capture and size.
 #include "DibCanvas.h"
+#include "ImportEntry.h"
 #include "Pane.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -279,6 +280,35 @@ TEST_F(PaneTree, WindowClientAreaIsTheRootPaneAndTheClassIsBare)
     EXPECT_EQ(g_nDeleted, 1);
 }
 
+// Whatever gives the window a sunken client edge at its creation (here a
+// stand-in for CreateWindowExA), the pane window takes it away: the client
+// area stays the root pane's size.
+decltype(&CreateWindowExA) g_pfnCreateWindowExA = nullptr;  // the real one while the stand-in is in place
+
+HWND WINAPI CreateWithClientEdge(DWORD dwExStyle, LPCSTR pszClass, LPCSTR pszName, DWORD dwStyle, int x, int y,
+                                 int cx, int cy, HWND hParent, HMENU hMenu, HINSTANCE hInstance, LPVOID pParam)
+{
+    return g_pfnCreateWindowExA(dwExStyle | WS_EX_CLIENTEDGE, pszClass, pszName, dwStyle, x, y, cx, cy, hParent,
+                                hMenu, hInstance, pParam);
+}
+
+TEST_F(PaneTree, AClientEdgeGivenAtCreationIsRemoved)
+{
+    CPaneWindow *pWnd;
+    {
+        testsupport::ImportStandIn edge("CreateWindowExA", reinterpret_cast<void *>(CreateWithClientEdge));
+        g_pfnCreateWindowExA = reinterpret_cast<decltype(&CreateWindowExA)>(edge.Real());
+        pWnd = new CPaneWindow(BuildTree, "panes", WS_OVERLAPPED | WS_CAPTION, 0, 0, nullptr);
+    }
+    ASSERT_NE(pWnd->m_hWnd, nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(pWnd->m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    RECT rcClient;
+    GetClientRect(pWnd->m_hWnd, &rcClient);
+    EXPECT_EQ(rcClient.right, 200);
+    EXPECT_EQ(rcClient.bottom, 150);
+    pWnd->DestroyWindow();
+}
+
 TEST_F(PaneTree, ThePressingPaneGetsMovesAndTheReleaseUnderCapture)
 {
     CPaneWindow *pWnd = new CPaneWindow(BuildTree, "", WS_POPUP, 0, 0, nullptr);
@@ -299,14 +329,16 @@ TEST_F(PaneTree, ThePressingPaneGetsMovesAndTheReleaseUnderCapture)
     // The release is reported after the capture pane was cleared.
     EXPECT_EQ(g_log, (std::vector<std::string>{"Q down 15,15 captured", "Q move -50,270 captured", "Q up 170,110"}));
 
-    // Another window's capture: moves and releases are not ours.
+    // Another window takes the capture: the press ends as a release off the
+    // pane (its far corner, outside it), and later moves and releases are not ours.
     g_log.clear();
     SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 100));
     HWND hOther = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
     SetCapture(hOther);
+    EXPECT_EQ(g_pCapturePane, nullptr);
     SendMessageA(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 10));
     SendMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-    EXPECT_EQ(g_log, std::vector<std::string>{"R down 150,100 captured"});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"R down 150,100 captured", "R move 200,150", "R up 200,150"}));
     ReleaseCapture();
     DestroyWindow(hOther);
     pWnd->DestroyWindow();
@@ -328,9 +360,19 @@ TEST_F(PaneTree, InvalidateMarksTheWindowAreaWithoutErasing)
     EXPECT_EQ(rc.right, 60);
     EXPECT_EQ(rc.bottom, 70);
 
+    // A rectangle is in the pane's parent space: offset by P's corner and R's.
+    const RECT part = {2, 2, 10, 10};
+    ValidateRect(hWnd, nullptr);
+    q->Invalidate(&part);
+    ASSERT_TRUE(GetUpdateRect(hWnd, &rc, FALSE));
+    EXPECT_EQ(rc.left, 22);
+    EXPECT_EQ(rc.top, 32);
+    EXPECT_EQ(rc.right, 30);
+    EXPECT_EQ(rc.bottom, 40);
+    q->Invalidate();
+
     // Painting the update region draws the panes that meet it, and no pane is erased first.
     g_log.clear();
-    const RECT part = {2, 2, 10, 10};
     q->Invalidate(&part);
     UpdateWindow(hWnd);
     EXPECT_EQ(g_log, (std::vector<std::string>{"R draw 0,0-200,150", "P draw 20,30-120,130", "Q draw 30,40-60,70"}));

@@ -185,6 +185,67 @@ TEST_F(Pictures, DisabledButtonSwallowsThePress)
     EXPECT_EQ(g_fired, "");
 }
 
+CPane *BuildButtonWindow()
+{
+    CPane *pRoot = new CPane("root", CRect(0, 0, 40, 30));
+    pRoot->m_pfnDraw = FillWhite;
+    CButtonPane *pButton = new CButtonPane("b", 10, 10, nullptr, nullptr, "TFACE");
+    pButton->m_wFlags |= PBF_3D;
+    pButton->m_pfnClick = RecordFire;
+    pRoot->AddChild(pButton);
+    return pRoot;
+}
+
+// However the press loses the capture before its release, the button comes
+// up, is repainted up, and nothing fires, then or at a later release.
+TEST_F(Pictures, ALostCaptureReleasesThePressWithoutFiring)
+{
+    HWND hOther = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    const struct { const char *what; void (*lose)(HWND hWnd, HWND hOther); } cases[] = {
+        {"another window takes the capture", [](HWND, HWND hOther) { SetCapture(hOther); }},
+        {"the capture is released by someone else", [](HWND, HWND) { ReleaseCapture(); }},
+        {"WM_CANCELMODE", [](HWND hWnd, HWND) { SendMessageA(hWnd, WM_CANCELMODE, 0, 0); }},
+        {"the window is disabled", [](HWND hWnd, HWND) { EnableWindow(hWnd, FALSE); }},
+    };
+    for (const auto &c : cases) {
+        CPaneWindow *pWnd = new CPaneWindow(BuildButtonWindow, "", WS_POPUP | WS_VISIBLE, 0, 0, nullptr);
+        HWND hWnd = pWnd->m_hWnd;
+        CButtonPane *pButton = static_cast<CButtonPane *>(pWnd->m_pRootPane->m_pFirstChild);
+        g_fired.clear();
+        SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
+        ASSERT_EQ(g_pCapturePane, pButton) << c.what;
+        ASSERT_TRUE(pButton->m_wFlags & PBF_PRESSED) << c.what;
+        UpdateWindow(hWnd);
+        c.lose(hWnd, hOther);
+        EXPECT_EQ(g_pCapturePane, nullptr) << c.what;
+        EXPECT_NE(GetCapture(), hWnd) << c.what;
+        EXPECT_FALSE(pButton->m_wFlags & PBF_PRESSED) << c.what;
+        RECT rc = {};
+        EXPECT_TRUE(GetUpdateRect(hWnd, &rc, FALSE)) << c.what << ": the button is repainted";
+        EXPECT_TRUE(rc.left == 10 && rc.top == 10 && rc.right == 16 && rc.bottom == 15) << c.what << ": just the button";
+        DibCanvas canvas(40, 30);
+        CDC dc;
+        dc.Attach(canvas.dc());
+        pWnd->m_pRootPane->Paint(&dc, nullptr, 0, 0);
+        dc.Detach();
+        EXPECT_EQ(canvas.At(10, 10), kBlack) << c.what << ": drawn up, no light-grey band";
+        // The user lets go afterwards: still nothing.
+        SendMessageA(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
+        EXPECT_EQ(g_fired, "") << c.what;
+        ReleaseCapture();
+        pWnd->DestroyWindow();
+    }
+    DestroyWindow(hOther);
+
+    // A plain release still fires once, and the capture change it makes is no loss.
+    CPaneWindow *pWnd = new CPaneWindow(BuildButtonWindow, "", WS_POPUP | WS_VISIBLE, 0, 0, nullptr);
+    g_fired.clear();
+    SendMessageA(pWnd->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
+    SendMessageA(pWnd->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
+    EXPECT_EQ(g_fired, "U-");
+    pWnd->DestroyWindow();
+}
+
 TEST_F(Pictures, ButtonDrawingTable)
 {
     // Disabled red 7 x 4, on dark grey and face black 6 x 5; the button at (10, 10).

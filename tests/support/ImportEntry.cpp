@@ -1,6 +1,8 @@
-#include "ImportTable.h"
+#include "ImportEntry.h"
 #include <windows.h>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace testsupport {
 
@@ -31,6 +33,19 @@ void SetImportEntry(void **ppEntry, void *pTarget)
     VirtualProtect(ppEntry, sizeof *ppEntry, PAGE_READWRITE, &dwOld);
     *ppEntry = pTarget;
     VirtualProtect(ppEntry, sizeof *ppEntry, dwOld, &dwOld);
+}
+
+ImportStandIn::ImportStandIn(const char *pszFunction, void *pStandIn) : m_ppEntry(FindImportEntry(pszFunction))
+{
+    if (!m_ppEntry)
+        throw std::invalid_argument(std::string("the program does not import ") + pszFunction);
+    m_pReal = *m_ppEntry;
+    SetImportEntry(m_ppEntry, pStandIn);
+}
+
+ImportStandIn::~ImportStandIn()
+{
+    SetImportEntry(m_ppEntry, m_pReal);
 }
 
 } // namespace testsupport
