@@ -6,21 +6,13 @@
 #include "GdiCensus.h"
 #include "MapFrame.h"
 #include "MapProjection.h"
+#include "WindowDriver.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>
 #include <string>
 
 namespace {
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 // The frame and its map view or overview painted at once.
 void Repaint(CMapFrame *pFrame)
@@ -49,7 +41,7 @@ void PaletteNews(CMapFrame *pFrame, HWND hOther)
 {
     pFrame->SendMessage(WM_PALETTECHANGED, (WPARAM)hOther);
     pFrame->SendMessage(WM_QUERYNEWPALETTE);
-    Pump();
+    testsupport::PumpMessages();
 }
 
 std::string Describe(const std::map<std::string, int> &alive)
@@ -76,7 +68,7 @@ TEST(GdiObjects, TheMapFrameGivesBackEverythingItMakesPaintAfterPaint)
     CMapFrame *pFrame = g_pMapFrame;
     ASSERT_NE(pFrame->m_hPalette, nullptr) << "the shipped map";
     Repaint(pFrame);
-    Pump();
+    testsupport::PumpMessages();
     // What the open frame holds: its palette.
     const std::map<std::string, int> holding = census.Alive();
     EXPECT_EQ(holding, (std::map<std::string, int>{{"CreatePalette", 1}})) << Describe(holding);
@@ -97,7 +89,7 @@ TEST(GdiObjects, TheMapFrameGivesBackEverythingItMakesPaintAfterPaint)
     const int yHome = (int)py - (nTileY - 1) * mapgrid::kTileHeightPx;
     ::SendMessageA(pFrame->GetDlgItem(1), WM_LBUTTONUP, 0,
                    MAKELPARAM((int)(px * 480 / mapgrid::kMapWidthPx), (int)(py * 360 / mapgrid::kMapHeightPx)));
-    Pump();
+    testsupport::PumpMessages();
     ASSERT_NE(pFrame->m_pMapWnd, nullptr);
     int nMostCandidates = 0;
     for (int i = 0; i < kRounds; ++i) {
@@ -117,7 +109,7 @@ TEST(GdiObjects, TheMapFrameGivesBackEverythingItMakesPaintAfterPaint)
     EXPECT_EQ(census.Alive(), holding) << Describe(census.Alive());
 
     pFrame->DestroyWindow();
-    Pump();
+    testsupport::PumpMessages();
     EXPECT_EQ(g_pMapFrame, nullptr);
     EXPECT_TRUE(census.Alive().empty()) << Describe(census.Alive());
     // The census saw the paints: an off-screen context and bitmap each, and

@@ -34,15 +34,6 @@ public:
     std::vector<std::pair<int, LPARAM>> m_commands;
 };
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 const COLORREF kGreen = RGB(0, 255, 0), kGrey = RGB(192, 192, 192);
 // Row n of the list in the frame's client area.
 CRect RowRect(int n) { return CRect(485, 17 + 18 * n, 580, 35 + 18 * n); }
@@ -74,7 +65,7 @@ public:
     {
         if (g_pMapFrame)
             g_pMapFrame->DestroyWindow();
-        Pump();
+        testsupport::PumpMessages();
     }
     void Paint(DibCanvas &canvas)
     {
@@ -87,14 +78,14 @@ public:
     {
         m_pFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         m_pFrame->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        Pump();
+        testsupport::PumpMessages();
     }
     void PickAreaAndHome()
     {
         ::SendMessageA(m_pFrame->GetDlgItem(1), WM_LBUTTONUP, 0, MAKELPARAM(157, 118));
         ASSERT_NE(m_pFrame->m_pMapWnd, nullptr);
         m_pFrame->m_pMapWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, 180));
-        Pump();
+        testsupport::PumpMessages();
     }
 
     CRecordingOwner m_owner;
@@ -243,7 +234,7 @@ TEST_F(MapFrameTest, AHeaderNotDescribingTheTilesCountsAsNoMapFile)
     const std::string strMap = std::string(g_szModuleDir) + "TVMAP.JPN";
     for (const auto &c : cases) {
         m_pFrame->DestroyWindow();
-        Pump();
+        testsupport::PumpMessages();
         ASSERT_EQ(g_pMapFrame, nullptr) << c.what;
         // A tile under the view's centre, so that a map that is read shows.
         std::string map(4096 + 1064, '\0');
@@ -288,7 +279,7 @@ TEST_F(MapFrameTest, AHeaderNotDescribingTheTilesCountsAsNoMapFile)
     }
     // The same file with its header whole is a map again.
     m_pFrame->DestroyWindow();
-    Pump();
+    testsupport::PumpMessages();
     std::string map(4096 + 1064, '\0');
     map[4096] = 40;
     map[4096 + 12] = 1;
@@ -326,7 +317,7 @@ TEST(MapFrameTree, InAnotherPaneWindowItsPanesNeedNoFrame)
         }
         MSG msg;
         EXPECT_FALSE(PeekMessageA(&msg, pWnd->m_hWnd, 0, 0, PM_NOREMOVE)) << "nothing posted to the window";
-        Pump();
+        testsupport::PumpMessages();
     }
     delete g_pWidePane;
     pWnd->DestroyWindow();
@@ -373,7 +364,7 @@ TEST_F(MapFrameTest, EveryRankingSelectsTheFirstRowAgain)
         ClickFrame(530, RowRect(1).top + 9);
         ASSERT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 1) << c.what;
         c.act(this);
-        Pump();
+        testsupport::PumpMessages();
         EXPECT_EQ(m_pFrame->CandidateCount(), c.nCandidates) << c.what;
         EXPECT_EQ(m_pFrame->m_pMapWnd->GetSelected(), 0) << c.what;
         DibCanvas canvas(583, 394);
@@ -388,7 +379,7 @@ TEST_F(MapFrameTest, DestroyedDirectlyItPostsNothingAndGivesTheOwnerBack)
 {
     PickAreaAndHome();
     m_pFrame->DestroyWindow();
-    Pump();
+    testsupport::PumpMessages();
     EXPECT_EQ(g_pMapFrame, nullptr);
     EXPECT_EQ(g_pWidePane, nullptr);
     EXPECT_EQ(g_pAreaPane, nullptr);

@@ -17,15 +17,6 @@
 
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 const COLORREF kPlaceColour = RGB(255, 0, 255);
 
 // What the frame shows once the map view ranked the towers.
@@ -73,7 +64,7 @@ protected:
     {
         if (g_pMapFrame)
             g_pMapFrame->DestroyWindow();
-        Pump();
+        testsupport::PumpMessages();
     }
     const Place &Found(const char *pszUtf8)
     {
@@ -110,14 +101,14 @@ protected:
         const int cx = place.nX - (pView->m_nTileX - 1) * kMapTileWidth;
         const int cy = place.nY - (pView->m_nTileY - 1) * kMapTileHeight;
         pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
-        Pump();
+        testsupport::PumpMessages();
         return StateOf(pFrame);
     }
     FrameState ByName(const Place &place)
     {
         CMapFrame *pFrame = NewFrame();
         pFrame->ChoosePlace(place);
-        Pump();
+        testsupport::PumpMessages();
         return StateOf(pFrame);
     }
     // The pixels of the place's colour in the view as it paints now.

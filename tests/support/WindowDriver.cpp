@@ -78,6 +78,15 @@ std::vector<std::string> StaticTexts(HWND hWnd)
     return texts;
 }
 
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 bool PressDialogButton(HWND hDialog, int nButtonId)
 {
     HWND hButton = GetDlgItem(hDialog, nButtonId);

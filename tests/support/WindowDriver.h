@@ -31,6 +31,9 @@ bool ClickAt(HWND hWnd, int x, int y);
 // Waits until the window is gone.
 bool WaitForWindowGone(HWND hWnd, DWORD dwTimeoutMs);
 
+// Dispatches every message waiting for this thread's windows.
+void PumpMessages();
+
 // The UTF-8 text in the ANSI code page (Shift-JIS under the tests' locale).
 std::string Ansi(const char *pszUtf8);
 
