@@ -17,14 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchCard.h"
 #include "Driver.h"
 #include "ProcessCounts.h"
 #include "SimCardControl.h"
+#include "TestThread.h"
 #include "Topologies.h"
 
 namespace {
@@ -111,12 +112,6 @@ void Report(const char *pszWhen, double dMinutes)
     g_reportEnd = Now();
 }
 
-// COM for each thread of the run.
-struct ComThread {
-    ComThread() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
-    ~ComThread() { CoUninitialize(); }
-};
-
 // The broadcast: one batch every four fields, on an absolute schedule.
 void Broadcast()
 {
@@ -144,7 +139,6 @@ void Broadcast()
 // graph when no other thread holds it.
 void Receive()
 {
-    ComThread com;
     while (g_bRunning) {
         PEXDRV_HANDLE h = 0;
         Check("VBIDRV_Open", VBIDRV_Open(0, &h, Callback));
@@ -163,7 +157,6 @@ void Receive()
 // A tuning application: opens the tuner, changes channel, sound and picture, closes.
 void Tune()
 {
-    ComThread com;
     for (DWORD i = 0; g_bRunning; ++i) {
         PEXDRV_HANDLE h = 0;
         Check("TNDRV_Open", TNDRV_Open(0, &h, 0));
@@ -190,7 +183,6 @@ void Tune()
 // A second VBI client coming and going.
 void Churn()
 {
-    ComThread com;
     while (g_bRunning) {
         PEXDRV_HANDLE h = 0;
         Check("VBIDRV_Open", VBIDRV_Open(0, &h, Callback));
@@ -262,11 +254,10 @@ int main(int argc, char **argv)
     Report("start", 0);
 
     const LONGLONG start = Now();
-    std::vector<std::thread> threads;
-    threads.emplace_back(Broadcast);
-    threads.emplace_back(Receive);
-    threads.emplace_back(Tune);
-    threads.emplace_back(Churn);
+    // Each in the multithreaded apartment; a run has no time limit.
+    std::vector<std::unique_ptr<testsupport::TestThread>> threads;
+    for (void (*pfnBody)() : {Broadcast, Receive, Tune, Churn})
+        threads.push_back(std::make_unique<testsupport::TestThread>(pfnBody, INFINITE));
     double dNextReport = dReportMinutes;
     for (;;) {
         Sleep(1000);
@@ -279,8 +270,7 @@ int main(int argc, char **argv)
         }
     }
     g_bRunning = false;
-    for (std::thread &t : threads)
-        t.join();
+    threads.clear();  // each ends as it sees the run over
     // Every holder has closed: the graph is gone.
     Sleep(500);
     Report("end", Ms(Now() - start) / 60000.0);

@@ -5,6 +5,7 @@
 // bounded, so a deadlock fails the test instead of hanging it.
 #include "DriverFixture.h"
 
+#include "TestThread.h"
 #include "WaitUntil.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 using namespace drivertest;
 using pexdrv::g_lib;
+using testsupport::TestThread;
 
 namespace {
 
@@ -61,41 +63,6 @@ struct Round {
     bool WaitForCallback() const { return WaitForSingleObject(hInCallback, kDeadlockMs) == WAIT_OBJECT_0; }
 };
 Round *g_pRound;
-
-// A thread of the test with COM, whose end is awaited for a bounded time.
-class TestThread {
-public:
-    explicit TestThread(std::function<void()> body) : m_body(std::move(body))
-    {
-        m_h = CreateThread(nullptr, 0, Main, this, 0, nullptr);
-    }
-    ~TestThread()
-    {
-        if (!Join())
-            Deadlocked();
-        CloseHandle(m_h);
-    }
-    bool Join() { return m_h && WaitForSingleObject(m_h, kDeadlockMs) == WAIT_OBJECT_0; }
-
-    // The threads wait for each other: nothing can end them in order.
-    static void Deadlocked()
-    {
-        printf("deadlock: a thread did not end within %lu ms\n", static_cast<unsigned long>(kDeadlockMs));
-        fflush(stdout);
-        TerminateProcess(GetCurrentProcess(), 3);
-    }
-
-private:
-    static DWORD WINAPI Main(LPVOID pParam)
-    {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        static_cast<TestThread *>(pParam)->m_body();
-        CoUninitialize();
-        return 0;
-    }
-    std::function<void()> m_body;
-    HANDLE m_h = nullptr;
-};
 
 struct Scenario {
     const char *pszName;
@@ -267,7 +234,7 @@ TEST_P(ConcurrencyTest, NoDeadlockNoSecondGraphNothingLeftAndEveryCodeAsDocument
                     r.Expect("TNDRV_SetVideoMute", TNDRV_SetVideoMute(hTuner, i % 2), {0, 10});
                     r.Expect("TNDRV_GetOutputVoiceMode", TNDRV_GetOutputVoiceMode(hTuner, &dwMode), {0, 10});
                 }
-            });
+            }, kDeadlockMs);
             scenario.pfnSetUp(r);
             std::atomic<bool> bOtherDone{false};
             TestThread other([&] {
@@ -276,7 +243,7 @@ TEST_P(ConcurrencyTest, NoDeadlockNoSecondGraphNothingLeftAndEveryCodeAsDocument
                 else
                     r.Expect("a callback (calls seen)", r.nCalls, {-1});
                 bOtherDone = true;
-            });
+            }, kDeadlockMs);
             // Batches until the other thread's part is done.
             const bool bEnded = testsupport::WaitUntil(
                 [&] {
@@ -285,7 +252,7 @@ TEST_P(ConcurrencyTest, NoDeadlockNoSecondGraphNothingLeftAndEveryCodeAsDocument
                 },
                 kDeadlockMs);
             if (!bEnded)
-                TestThread::Deadlocked();
+                TestThread::Deadlocked(kDeadlockMs);
             r.bOver = true;
             bRoundRunning = false;
         }

@@ -4,9 +4,9 @@
 #include "DriverFixture.h"
 
 #include "ProcessCounts.h"
+#include "TestThread.h"
 
 #include <algorithm>
-#include <thread>
 
 using namespace drivertest;
 using pexdrv::g_lib;
@@ -21,11 +21,9 @@ void WINAPI CountingCallback(PEXDRV_HANDLE, DWORD, VbiLineBlock *)
     ++g_nFields;
 }
 
-// COM for a thread of the test.
-struct ComThread {
-    ComThread() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
-    ~ComThread() { CoUninitialize(); }
-};
+// Far beyond a run's time natively (seconds): reaching it means the threads
+// wait for each other. The test's own time limit is five minutes.
+constexpr DWORD kDeadlockMs = 240000;
 
 } // namespace
 
@@ -51,16 +49,15 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
         return false;
     };
     std::atomic<LONG> nMostTuners{0};
-    std::thread producer([&] {
+    const auto Produce = [&] {
         while (bRunning) {
             // Never two graphs holding the card at once.
             nMostTuners = std::max(nMostTuners.load(), Record().nInstances[SIM_ROLE_TUNER]);
             SimCard_ProduceBatches(1);
             Sleep(1);
         }
-    });
-    std::thread vbi([&] {
-        ComThread com;
+    };
+    const auto CycleVbi = [&] {
         for (int i = 0; i < kCycles; ++i) {
             PEXDRV_HANDLE hVbi = 0;
             if (!Check("VBIDRV_Open", VBIDRV_Open(0, &hVbi, CountingCallback)))
@@ -70,9 +67,8 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
                 Check("VBIDRV_Resume", VBIDRV_Resume(hVbi));
             Check("VBIDRV_Close", VBIDRV_Close(hVbi));
         }
-    });
-    std::thread tuner([&] {
-        ComThread com;
+    };
+    const auto CycleTuner = [&] {
         for (int i = 0; i < kCycles; ++i) {
             PEXDRV_HANDLE hTuner = 0;
             if (!Check("TNDRV_Open", TNDRV_Open(0, &hTuner, 0)))
@@ -83,9 +79,8 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
             Check("TNDRV_SetMute", TNDRV_SetMute(hTuner, i % 2));
             Check("TNDRV_Close", TNDRV_Close(hTuner));
         }
-    });
-    std::thread reader([&] {
-        ComThread com;
+    };
+    const auto CycleReader = [&] {
         for (int i = 0; i < kCycles; ++i) {
             PEXDRV_HANDLE hVbi = 0;
             if (!Check("VBIDRV_Open", VBIDRV_Open(0, &hVbi, CountingCallback)))
@@ -104,12 +99,14 @@ TEST_F(LoadTest, AThousandInterleavedCyclesLeaveNothingBehind)
             }
             Check("VBIDRV_Close", VBIDRV_Close(hVbi));
         }
-    });
-    vbi.join();
-    tuner.join();
-    reader.join();
-    bRunning = false;
-    producer.join();
+    };
+    {
+        TestThread producer(Produce, kDeadlockMs);
+        {
+            TestThread vbi(CycleVbi, kDeadlockMs), tuner(CycleTuner, kDeadlockMs), reader(CycleReader, kDeadlockMs);
+        }  // the cycles have ended
+        bRunning = false;
+    }
 
     EXPECT_EQ(nFailures, 0);
     EXPECT_EQ(nTorn, 0);
@@ -142,21 +139,21 @@ TEST_F(LoadTest, TunerCallsBesideStateChangesAlwaysFindTheGraph)
 
     std::atomic<bool> bRunning{true};
     std::atomic<LONG> nStateFailures{0};
-    std::thread changer([&] {
-        ComThread com;
-        while (bRunning) {
-            nStateFailures += VBIDRV_Resume(hVbi) != 0;
-            nStateFailures += VBIDRV_Suspend(hVbi) != 0;
-        }
-    });
     LONG nTunerFailures = 0;
-    for (int i = 0; i < kRounds; ++i) {
-        LONG lChannel = 0;
-        nTunerFailures += TNDRV_SetMute(hTuner, i % 2) != 0;
-        nTunerFailures += TNDRV_GetChannel(hTuner, &lChannel) != 0;
+    {
+        TestThread changer([&] {
+            while (bRunning) {
+                nStateFailures += VBIDRV_Resume(hVbi) != 0;
+                nStateFailures += VBIDRV_Suspend(hVbi) != 0;
+            }
+        }, kDeadlockMs);
+        for (int i = 0; i < kRounds; ++i) {
+            LONG lChannel = 0;
+            nTunerFailures += TNDRV_SetMute(hTuner, i % 2) != 0;
+            nTunerFailures += TNDRV_GetChannel(hTuner, &lChannel) != 0;
+        }
+        bRunning = false;
     }
-    bRunning = false;
-    changer.join();
 
     EXPECT_EQ(nTunerFailures, 0);
     EXPECT_EQ(nStateFailures, 0);
