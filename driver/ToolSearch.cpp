@@ -9,11 +9,33 @@ namespace pexdrv {
 
 namespace {
 
+// Paths are walked by characters of the ANSI code page: a Shift-JIS trail
+// byte of 0x5C (ソ, 表, 能) is part of a name, not a separator.
+bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+size_t WithoutTrailingSeparators(const char *pszFolder, size_t cchFolder)
+{
+    size_t cchKept = 0;
+    for (const char *p = pszFolder; p < pszFolder + cchFolder && *p; p = CharNextA(p))
+        if (!IsSeparator(*p))
+            cchKept = CharNextA(p) - pszFolder;
+    return cchKept < cchFolder ? cchKept : cchFolder;
+}
+
+// The length of the folder part of a full path: up to its last separator.
+size_t FolderLength(const char *pszPath)
+{
+    size_t cchFolder = 0;
+    for (const char *p = pszPath; *p; p = CharNextA(p))
+        if (IsSeparator(*p))
+            cchFolder = p - pszPath;
+    return cchFolder;
+}
+
 // Folder + "\" + the tool's file name into szPath, when it names a file.
 bool ToolIn(const char *pszFolder, size_t cchFolder, char (&szPath)[MAX_PATH])
 {
-    while (cchFolder > 0 && (pszFolder[cchFolder - 1] == '\\' || pszFolder[cchFolder - 1] == '/'))
-        --cchFolder;
+    cchFolder = WithoutTrailingSeparators(pszFolder, cchFolder);
     const size_t cchTool = strlen(g_lib.pszToolFile);
     if (cchFolder == 0 || cchFolder + 1 + cchTool >= MAX_PATH)
         return false;
@@ -31,8 +53,7 @@ bool ToolBesideModule(HMODULE hModule, char (&szPath)[MAX_PATH])
     const DWORD cch = GetModuleFileNameA(hModule, szModule, MAX_PATH);
     if (cch == 0 || cch >= MAX_PATH)
         return false;
-    const char *pSlash = strrchr(szModule, '\\');
-    return pSlash && ToolIn(szModule, pSlash - szModule, szPath);
+    return ToolIn(szModule, FolderLength(szModule), szPath);
 }
 
 // A folder that a system call fills in.

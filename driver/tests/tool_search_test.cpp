@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "FreshFolder.h"
 #include "WaitUntil.h"
+#include "WindowDriver.h"
 
 #include <psapi.h>
 
@@ -52,8 +53,10 @@ protected:
     {
         DriverTest::SetUp();
         // The library loaded from a folder of its own, as a receiver would find it.
-        m_strLibDir = testsupport::FreshFolder("pexlib");
-        m_strPathDir = testsupport::FreshFolder("pex path");
+        // Folder names that end in a Shift-JIS trail byte of 0x5C (ソ), as
+        // Japanese folder names often do: not a separator.
+        m_strLibDir = testsupport::FreshFolder(testsupport::Ansi("pexlibソ"));
+        m_strPathDir = testsupport::FreshFolder(testsupport::Ansi("pex pathソ"));
         m_strCurrentDir = testsupport::FreshFolder("pexcwd");
         const std::string strLib = m_strLibDir + "pexdrv.dll";
         ASSERT_TRUE(CopyFileA((testsupport::TestProgramDir() + "pexdrv.dll").c_str(), strLib.c_str(), FALSE));
